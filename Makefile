@@ -1,31 +1,38 @@
 # The two everyday commands: `make run` builds and starts the program in this terminal,
-# `make test` builds and passes every test. Both install what the build needs first.
+# `make test` builds and passes every test. Both install what the build and the tests need
+# first (tools/install-dependencies); a packager building with CMake alone needs none of it.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+# Our own builds stop at any warning.
+CMAKE_FLAGS ?= -DZEM_WERROR=ON
 
-.PHONY: all run test sanitize fuzz fuzz-long install dependencies clean bench
+.PHONY: all run test test-quick sanitize fuzz fuzz-long install dependencies clean bench format check-format
 
-all: $(BUILD)/zemapp
+all: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
 
 dependencies:
 	@tools/install-dependencies
 
-$(BUILD)/CMakeCache.txt: | dependencies
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 
-$(BUILD)/zemapp: dependencies $(BUILD)/CMakeCache.txt FORCE
-	cmake --build $(BUILD) -j $(JOBS)
-
-run: $(BUILD)/zemapp
+run: dependencies
+	@$(MAKE) --no-print-directory all
 	./$(BUILD)/zemapp
 
-test: $(BUILD)/zemapp
+test: dependencies
+	@$(MAKE) --no-print-directory all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Everything but the tests that run the real program for a whole run (about 15 s each).
+test-quick: all
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE slow
 
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: dependencies
-	cmake -S . -B $(BUILD)-sanitize -DZEM_SANITIZE=ON
+	cmake -S . -B $(BUILD)-sanitize -DZEM_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
 
@@ -42,10 +49,15 @@ fuzz-long: dependencies
 bench: dependencies
 	bench/run-benchmarks
 
-install: $(BUILD)/zemapp
+install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-clean:
-	rm -rf $(BUILD)
+# Applies .clang-format to every C++ file; check-format (run by CI) fails where one differs.
+format:
+	tools/check-format --fix
 
-FORCE:
+check-format:
+	tools/check-format
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-bench $(BUILD)-fuzz build-bench build-fuzz

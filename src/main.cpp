@@ -8,7 +8,7 @@
 
 #include "console/pipe_console.h"
 #include "console/run_interrupted.h"
-#include "console/signal_inbox.h"
+#include "host/signal_inbox.h"
 #include "console/terminal_console.h"
 #include "generator/generate_application.h"
 

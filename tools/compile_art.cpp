@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -233,7 +233,7 @@ std::string compileBanner(const std::string& path) {
 
     std::ostringstream out;
     out << "// Made by compile_art from " << path << "; edit the art, not this file.\n"
-        << "#include \"appfile/banner.h\"\n\nnamespace zem {\n\nconst std::array<std::string_view, BannerLineCount> BannerLines = {\n";
+        << "#include \"application/banner_lines.h\"\n\nnamespace zem {\n\nconst std::array<std::string_view, BannerLineCount> BannerLines = {\n";
     for (const auto& line : banner) out << "    std::string_view(" << literal(line) << ", " << line.size() << "),\n";
     out << "};\n\n}  // namespace zem\n";
     return out.str();

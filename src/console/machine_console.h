@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/text_console.h"
-#include "console/text_machine.h"
+#include "machine/text_machine.h"
 
 namespace zem {
 

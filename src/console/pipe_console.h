@@ -10,9 +10,9 @@
 #include <span>
 #include <vector>
 
-#include "console/deadline_clock.h"
+#include "host/deadline_clock.h"
 #include "console/machine_console.h"
-#include "console/signal_inbox.h"
+#include "host/signal_inbox.h"
 
 namespace zem {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 #include "console/machine_console.h"
-#include "console/presenter.h"
-#include "console/signal_inbox.h"
-#include "console/terminal_modes.h"
-#include "console/terminal_profile.h"
+#include "terminal/presenter.h"
+#include "host/signal_inbox.h"
+#include "host/terminal_modes.h"
+#include "terminal/terminal_profile.h"
 
 namespace zem {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/cell.h"
-#include "console/cursor_shape.h"
+#include "machine/cell.h"
+#include "machine/cursor_shape.h"
 
 namespace zem {
 

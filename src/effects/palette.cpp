@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/vga_dac.h"
+#include "machine/vga_dac.h"
 
 namespace zem {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "appfile/application_file.h"
 #include "console/text_console.h"
-#include "generator/form_field.h"
+#include "application/form_field.h"
 
 namespace zem {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/cell.h"
+#include "machine/cell.h"
 #include "console/text_console.h"
 
 namespace zem {

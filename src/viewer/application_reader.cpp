@@ -5,8 +5,8 @@
 #include <map>
 #include <utility>
 
-#include "appfile/banner.h"
-#include "generator/form_field.h"
+#include "application/banner_lines.h"
+#include "application/form_field.h"
 #include "viewer/entry_names.h"
 
 namespace zem {

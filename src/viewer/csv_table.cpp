@@ -1,6 +1,6 @@
 #include "viewer/csv_table.h"
 
-#include "generator/form_field.h"
+#include "application/form_field.h"
 #include "viewer/entry_names.h"
 #include "viewer/keystrokes.h"
 #include "viewer/visible_text.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "generator/form_field.h"
+#include "application/form_field.h"
 
 namespace zem {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "appfile/banner.h"
-#include "console/cp437.h"
-#include "console/utf8.h"
-#include "generator/form_field.h"
+#include "application/banner_lines.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
+#include "application/form_field.h"
 #include "viewer/console_rows.h"
 #include "viewer/entry_names.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "console/cp437.h"
-#include "console/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace zem {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "generator/form_field.h"
+#include "application/form_field.h"
 #include "pictures/screen_picture.h"
 
 namespace zem {

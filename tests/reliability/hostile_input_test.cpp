@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "generator/form_field.h"
+#include "application/form_field.h"
 #include "support/headless_run.h"
 #include "support/program_run.h"
 #include "support/screen_text.h"

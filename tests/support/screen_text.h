@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/text_machine.h"
+#include "machine/text_machine.h"
 
 namespace zem::test_support {
 

@@ -1,7 +1,7 @@
 // The key decoder from recorded terminal bytes: every key the terminals send, sequences split
 // anywhere, the Escape timeout on a virtual clock, UTF-8, and replies kept apart from keys.
 
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

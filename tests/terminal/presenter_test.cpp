@@ -2,7 +2,7 @@
 // OSC 4 and the Linux console's ESC ] P, cells in direct and 256 colours, the frame rate of
 // palette changes, clipping to a small terminal, the cursor, and what is left at exit.
 
-#include "console/presenter.h"
+#include "terminal/presenter.h"
 
 #include <gtest/gtest.h>
 

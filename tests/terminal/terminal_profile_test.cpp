@@ -1,7 +1,7 @@
 // How the colour mode is chosen from the replies to the one write of queries and from the
 // environment, and the colour arithmetic the presenter relies on.
 
-#include "console/terminal_profile.h"
+#include "terminal/terminal_profile.h"
 
 #include <gtest/gtest.h>
 

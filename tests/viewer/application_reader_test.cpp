@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "generator/form_field.h"
+#include "application/form_field.h"
 #include "viewer_fixtures.h"
 
 namespace zem {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "appfile/banner.h"
-#include "console/cp437.h"
-#include "console/utf8.h"
+#include "application/banner_lines.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 #include "viewer/application_reader.h"
 #include "viewer/csv_table.h"
 #include "viewer/entry_names.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/cell.h"
+#include "machine/cell.h"
 #include "console/machine_console.h"
 
 namespace zem {

@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace zem {
 namespace {

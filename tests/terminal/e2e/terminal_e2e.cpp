@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 #include "generator/field_entry.h"
 #include "support/headless_run.h"
 #include "support/interrupted_runs.h"

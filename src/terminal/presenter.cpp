@@ -1,0 +1,345 @@
+#include "terminal/presenter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "text/cp437.h"
+#include "text/utf8.h"
+
+namespace zem {
+namespace {
+
+constexpr std::string_view ClearTerminal = "\x1B[0m\x1B[H\x1B[2J";
+constexpr std::string_view HideCursor = "\x1B[?25l";
+// Visible, as a blinking underline.
+constexpr std::string_view ShowUnderlineCursor = "\x1B[?25h\x1B[3 q";
+constexpr std::string_view DefaultCursor = "\x1B[0 q\x1B[?25h";
+constexpr std::string_view ResetRendition = "\x1B[0m";
+constexpr std::string_view StringTerminator = "\x1B\\";
+constexpr char HexDigits[] = "0123456789abcdef";
+
+constexpr int foregroundOf(std::uint8_t attribute) { return attribute & 0x0F; }
+constexpr int backgroundOf(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
+constexpr bool blinks(std::uint8_t attribute) { return (attribute & BlinkBit) != 0; }
+// What of its two colours a glyph lets be seen: a blank only its background, a full block only
+// its foreground. A new colour that a cell does not show is no reason to draw it again.
+constexpr bool showsForeground(std::uint8_t character) { return character != ' ' && character != 0x00 && character != 0xFF; }
+constexpr bool showsBackground(std::uint8_t character) { return character != 0xDB; }
+
+void appendNumber(std::string& out, int value) {
+    char digits[12];
+    const int length = std::snprintf(digits, sizeof digits, "%d", value);
+    out.append(digits, static_cast<std::size_t>(length));
+}
+
+void appendHexByte(std::string& out, std::uint8_t value) {
+    out.push_back(HexDigits[value >> 4]);
+    out.push_back(HexDigits[value & 0x0F]);
+}
+
+void appendRgb(std::string& out, Rgb8 colour) {
+    appendNumber(out, colour.red);
+    out.push_back(';');
+    appendNumber(out, colour.green);
+    out.push_back(';');
+    appendNumber(out, colour.blue);
+}
+
+std::size_t indexOf(int column, int row) { return static_cast<std::size_t>((row - 1) * ScreenColumns + (column - 1)); }
+
+}  // namespace
+
+Presenter::Presenter(TerminalProfile profile, OutputEncoding encoding, TerminalSize size)
+    : profile_(std::move(profile)), encoding_(encoding), size_(size) {}
+
+void Presenter::resize(TerminalSize size) {
+    size_ = size;
+    invalidate();
+}
+
+bool Presenter::setsTerminalPalette() const {
+    return profile_.colourMode == ColourMode::palette || profile_.colourMode == ColourMode::linuxPalette;
+}
+
+bool Presenter::redrawsOnPaletteChange() const {
+    return profile_.colourMode == ColourMode::directColour || profile_.colourMode == ColourMode::fixed256;
+}
+
+std::chrono::milliseconds Presenter::frameInterval() const {
+    return setsTerminalPalette() ? PaletteFrameInterval : RedrawFrameInterval;
+}
+
+std::optional<std::chrono::milliseconds> Presenter::heldPaletteDue() const {
+    if (!paletteHeld_ || !lastPaletteFrame_) return std::nullopt;
+    return *lastPaletteFrame_ + frameInterval();
+}
+
+void Presenter::present(const TextMachine& machine, std::chrono::milliseconds now, Urgency urgency, std::string& out) {
+    const std::size_t start = out.size();
+    bool everything = false;
+    if (!cleared_) {
+        out += ClearTerminal;
+        known_.fill(false);
+        paletteKnown_ = false;
+        pen_.reset();
+        terminalCursor_ = CursorPosition{1, 1};
+        cursorVisible_.reset();
+        cleared_ = true;
+        everything = true;
+    }
+    // Most frames come in the middle of a fade, with the cells as they were: no need to look at them.
+    const bool screenTouched = everything || drawnScreenChange_ != machine.screen().changeCount();
+    // New glyphs must not show in colours that are no longer the machine's, if only for a frame:
+    // a held palette goes out with them, first.
+    const bool glyphsChange = screenTouched && anyCellDiffers(machine);
+    // With only its own 16 colours the terminal cannot follow the DAC at all.
+    if (profile_.colourMode != ColourMode::fixed16) {
+        const TextPalette palette = textPaletteOf(machine.dac());
+        paletteHeld_ = false;
+        if (!paletteKnown_ || palette != shownPalette_) {
+            const bool slotCome = !lastPaletteFrame_ || now >= *lastPaletteFrame_ + frameInterval();
+            if (!paletteKnown_ || slotCome || urgency == Urgency::showEverything || glyphsChange) {
+                if (setsTerminalPalette()) writePalette(palette, !paletteKnown_, out);
+                if (redrawsOnPaletteChange()) markRecoloured(palette);
+                shownPalette_ = palette;
+                paletteKnown_ = true;
+                lastPaletteFrame_ = now;
+            } else {
+                paletteHeld_ = true;
+            }
+        }
+    }
+    if (glyphsChange || recolouredMask_ != 0) drawCells(machine, profile_.colourMode, shownPalette_, everything, out);
+    drawnScreenChange_ = machine.screen().changeCount();
+    placeCursor(machine, out.size() > start, out);
+}
+
+bool Presenter::anyCellDiffers(const TextMachine& machine) const {
+    const int rows = std::min(ScreenRows, size_.rows);
+    const int columns = std::min(ScreenColumns, size_.columns);
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const std::size_t i = indexOf(column, row);
+            if (!known_[i] || shown_[i] != machine.screen().cell(column, row)) return true;
+        }
+    }
+    return false;
+}
+
+void Presenter::writePalette(const TextPalette& palette, bool all, std::string& out) const {
+    const bool linux = profile_.colourMode == ColourMode::linuxPalette;
+    bool opened = false;
+    for (int colour = 0; colour < TextColours; ++colour) {
+        const DacColour& value = palette[static_cast<std::size_t>(colour)];
+        if (!all && value == shownPalette_[static_cast<std::size_t>(colour)]) continue;
+        const int entry = ansiColourFor(colour);
+        const Rgb8 rgb = rgb8Of(value);
+        if (linux) {
+            // ESC ] P n rr gg bb: seven hex digits, no terminator.
+            out += "\x1B]P";
+            out.push_back(HexDigits[entry]);
+            appendHexByte(out, rgb.red);
+            appendHexByte(out, rgb.green);
+            appendHexByte(out, rgb.blue);
+            continue;
+        }
+        out += opened ? ";" : "\x1B]4;";
+        opened = true;
+        appendNumber(out, entry);
+        // "#rrggbb" rather than "rgb:rr/gg/bb": the same colour in the form xterm and tmux both
+        // take, five bytes shorter, which a fade sends some thousand times.
+        out += ";#";
+        appendHexByte(out, rgb.red);
+        appendHexByte(out, rgb.green);
+        appendHexByte(out, rgb.blue);
+    }
+    if (opened) out += StringTerminator;
+}
+
+void Presenter::markRecoloured(const TextPalette& palette) {
+    for (int colour = 0; colour < TextColours; ++colour) {
+        const auto index = static_cast<std::size_t>(colour);
+        const bool changed =
+            profile_.colourMode == ColourMode::fixed256
+                ? nearestFixedColour(rgb8Of(palette[index])) != nearestFixedColour(rgb8Of(shownPalette_[index]))
+                : palette[index] != shownPalette_[index];
+        if (changed || !paletteKnown_) recolouredMask_ |= static_cast<std::uint16_t>(1u << colour);
+    }
+    // The pen's colours are the old palette's.
+    pen_.reset();
+}
+
+void Presenter::drawCells(const TextMachine& machine, ColourMode mode, const TextPalette& palette, bool everything,
+                          std::string& out) {
+    const int rows = std::min(ScreenRows, size_.rows);
+    const int columns = std::min(ScreenColumns, size_.columns);
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const std::size_t i = indexOf(column, row);
+            const Cell& cell = machine.screen().cell(column, row);
+            const bool recoloured =
+                (((recolouredMask_ >> foregroundOf(cell.attribute)) & 1) && showsForeground(cell.character)) ||
+                (((recolouredMask_ >> backgroundOf(cell.attribute)) & 1) && showsBackground(cell.character));
+            if (!everything && known_[i] && shown_[i] == cell && !recoloured) continue;
+            moveTo(column, row, out);
+            writePen(cell, mode, palette, out);
+            writeGlyph(cell.character, out);
+            shown_[i] = cell;
+            known_[i] = true;
+            // Past the last column the terminal's cursor waits to wrap: its place is unknown.
+            if (column < size_.columns) {
+                terminalCursor_ = CursorPosition{column + 1, row};
+            } else {
+                terminalCursor_.reset();
+            }
+        }
+    }
+    recolouredMask_ = 0;
+}
+
+Presenter::PenColour Presenter::penColourFor(int pcColour, bool foreground, ColourMode mode,
+                                             const TextPalette& palette) {
+    const Rgb8 rgb = rgb8Of(palette[static_cast<std::size_t>(pcColour)]);
+    switch (mode) {
+        case ColourMode::directColour:
+            return {PenColour::Kind::direct,
+                    static_cast<std::uint32_t>(rgb.red) << 16 | static_cast<std::uint32_t>(rgb.green) << 8 | rgb.blue};
+        case ColourMode::fixed256:
+            return {PenColour::Kind::fixed256, nearestFixedColour(rgb)};
+        case ColourMode::palette:
+        case ColourMode::linuxPalette:
+        case ColourMode::fixed16:
+            break;
+    }
+    // Bright foregrounds as 90-97, never as bold: bold would change the glyphs.
+    const int ansi = ansiColourFor(pcColour);
+    const int code = foreground ? (ansi < 8 ? 30 + ansi : 90 + ansi - 8) : 40 + ansi;
+    return {PenColour::Kind::indexed, static_cast<std::uint32_t>(code)};
+}
+
+void Presenter::appendPenColour(const PenColour& colour, bool foreground, std::string& out) {
+    switch (colour.kind) {
+        case PenColour::Kind::indexed:
+            appendNumber(out, static_cast<int>(colour.value));
+            return;
+        case PenColour::Kind::fixed256:
+            out += foreground ? "38;5;" : "48;5;";
+            appendNumber(out, static_cast<int>(colour.value));
+            return;
+        case PenColour::Kind::direct:
+            out += foreground ? "38;2;" : "48;2;";
+            appendRgb(out, {static_cast<std::uint8_t>(colour.value >> 16), static_cast<std::uint8_t>(colour.value >> 8),
+                            static_cast<std::uint8_t>(colour.value)});
+            return;
+    }
+}
+
+void Presenter::writePen(const Cell& cell, ColourMode mode, const TextPalette& palette, std::string& out) {
+    Pen wanted{penColourFor(foregroundOf(cell.attribute), true, mode, palette),
+               penColourFor(backgroundOf(cell.attribute), false, mode, palette), blinks(cell.attribute)};
+    // A colour the glyph does not show may stay as the pen has it: a blank keeps the foreground.
+    if (pen_ && !showsForeground(cell.character)) wanted.foreground = pen_->foreground;
+    if (pen_ && !showsBackground(cell.character)) wanted.background = pen_->background;
+    if (pen_ == wanted) return;
+    // Only what differs is sent; blink can only be taken back by a reset of everything.
+    const bool whole = !pen_ || (pen_->blink && !wanted.blink);
+    out += whole ? "\x1B[0;" : "\x1B[";
+    bool first = true;
+    auto part = [&out, &first] {
+        if (!first) out.push_back(';');
+        first = false;
+    };
+    if (whole || pen_->foreground != wanted.foreground) {
+        part();
+        appendPenColour(wanted.foreground, true, out);
+    }
+    if (whole || pen_->background != wanted.background) {
+        part();
+        appendPenColour(wanted.background, false, out);
+    }
+    if (wanted.blink && (whole || !pen_->blink)) {
+        part();
+        out += "5";
+    }
+    out.push_back('m');
+    pen_ = wanted;
+}
+
+void Presenter::writeGlyph(std::uint8_t character, std::string& out) {
+    if (encoding_ == OutputEncoding::utf8) {
+        appendUtf8(out, character == 0 ? U' ' : unicodeForCp437(character));
+        return;
+    }
+    // Raw, the terminal would act on the control bytes instead of showing their glyphs.
+    const bool control = character < 0x20 || character == 0x7F;
+    out.push_back(control ? ' ' : static_cast<char>(character));
+}
+
+void Presenter::moveTo(int column, int row, std::string& out) {
+    if (terminalCursor_ == CursorPosition{column, row}) return;
+    out += "\x1B[";
+    appendNumber(out, row);
+    out.push_back(';');
+    appendNumber(out, column);
+    out.push_back('H');
+    terminalCursor_ = CursorPosition{column, row};
+}
+
+void Presenter::placeCursor(const TextMachine& machine, bool wroteSomething, std::string& out) {
+    const CursorPosition at = machine.screen().cursor();
+    const bool inside = at.column <= size_.columns && at.row <= size_.rows;
+    const bool visible = inside && machine.screen().cursorShape() == CursorShape::normal;
+    // A frame always ends on a cursor move: xterm shows palette sets only once a byte that
+    // is not part of an OSC follows them.
+    if (wroteSomething) terminalCursor_.reset();
+    moveTo(std::min(at.column, size_.columns), std::min(at.row, size_.rows), out);
+    if (cursorVisible_ != visible) {
+        out += visible ? ShowUnderlineCursor : HideCursor;
+        cursorVisible_ = visible;
+    }
+}
+
+void Presenter::leave(const TextMachine& machine, std::string& out) {
+    const TextPalette palette = textPaletteOf(machine.dac());
+    if (setsTerminalPalette()) {
+        if (profile_.hasDirectColour) {
+            pen_.reset();
+            drawCells(machine, ColourMode::directColour, palette, true, out);
+        }
+        if (profile_.colourMode == ColourMode::linuxPalette) {
+            out += "\x1B]R";
+        } else {
+            std::string unreported;
+            int unreportedCount = 0;
+            for (int entry = 0; entry < TextColours; ++entry) {
+                const auto& reported = profile_.reportedPalette[static_cast<std::size_t>(entry)];
+                if (reported) {
+                    out += "\x1B]4;";
+                    appendNumber(out, entry);
+                    out.push_back(';');
+                    out += *reported;
+                    out += StringTerminator;
+                } else {
+                    unreported.push_back(';');
+                    appendNumber(unreported, entry);
+                    ++unreportedCount;
+                }
+            }
+            if (unreportedCount == TextColours) {
+                out += "\x1B]104";  // none was reported: the whole palette goes back
+                out += StringTerminator;
+            } else if (unreportedCount > 0) {
+                out += "\x1B]104" + unreported;
+                out += StringTerminator;
+            }
+        }
+    }
+    out += ResetRendition;
+    const CursorPosition at = machine.screen().cursor();
+    terminalCursor_.reset();
+    moveTo(std::min(at.column, size_.columns), std::min(at.row, size_.rows), out);
+    out += DefaultCursor;
+    invalidate();
+}
+
+}  // namespace zem

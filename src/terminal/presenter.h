@@ -1,0 +1,108 @@
+#pragma once
+// Keeps a terminal showing what the emulated machine shows: cells, cursor and the DAC's
+// colours. It remembers what the terminal shows and each frame writes only the difference,
+// for the caller to send in one write. Palette changes are held to a frame rate the terminal
+// can follow, and the latest state always goes out when its slot comes or before a key read.
+
+#include <array>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "terminal/terminal_colours.h"
+#include "terminal/terminal_profile.h"
+#include "machine/text_machine.h"
+
+namespace zem {
+
+struct TerminalSize {
+    int columns = ScreenColumns;
+    int rows = ScreenRows;
+
+    friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+enum class OutputEncoding : std::uint8_t { utf8, codePage437 };
+
+class Presenter {
+public:
+    // About 80 palette frames a second where the terminal's palette is set (a terminal fed
+    // more falls behind, and a fade then stays within 16 KB), about 60 where every cell is
+    // redrawn in new colours.
+    static constexpr std::chrono::milliseconds PaletteFrameInterval{12};
+    static constexpr std::chrono::milliseconds RedrawFrameInterval{16};
+
+    Presenter(TerminalProfile profile, OutputEncoding encoding, TerminalSize size);
+
+    // The next frame clears the terminal and draws everything.
+    void invalidate() { cleared_ = false; }
+    void resize(TerminalSize size);
+    TerminalSize size() const { return size_; }
+    const TerminalProfile& profile() const { return profile_; }
+
+    // Appends the bytes that bring the terminal to the machine's state. A palette change
+    // whose slot has not come is held unless `now` is a key read that must show everything.
+    enum class Urgency : std::uint8_t { mayHoldPalette, showEverything };
+    void present(const TextMachine& machine, std::chrono::milliseconds now, Urgency urgency, std::string& out);
+    // When the held palette change may go out; none when nothing is held.
+    std::optional<std::chrono::milliseconds> heldPaletteDue() const;
+
+    // Appends what leaves the terminal as the program found it, with the machine's screen
+    // on it: palette entries put back, colours reset, the cursor visible in its default shape
+    // at the machine's cursor. Where the terminal has direct colour the screen is first
+    // redrawn in it, so that putting the palette back leaves the picture as it is.
+    void leave(const TextMachine& machine, std::string& out);
+
+private:
+    using CellIndex = std::size_t;
+
+    bool setsTerminalPalette() const;
+    bool redrawsOnPaletteChange() const;
+    std::chrono::milliseconds frameInterval() const;
+    void writePalette(const TextPalette& palette, bool all, std::string& out) const;
+    void markRecoloured(const TextPalette& palette);
+    bool anyCellDiffers(const TextMachine& machine) const;
+    void drawCells(const TextMachine& machine, ColourMode mode, const TextPalette& palette, bool everything,
+                   std::string& out);
+    // One colour of the pen as the terminal was last told it.
+    struct PenColour {
+        enum class Kind : std::uint8_t { indexed, fixed256, direct };
+        Kind kind;
+        std::uint32_t value;  // the SGR code, the 256-colour index, or 0xRRGGBB
+
+        friend bool operator==(const PenColour&, const PenColour&) = default;
+    };
+    struct Pen {
+        PenColour foreground;
+        PenColour background;
+        bool blink;
+
+        friend bool operator==(const Pen&, const Pen&) = default;
+    };
+    static PenColour penColourFor(int pcColour, bool foreground, ColourMode mode, const TextPalette& palette);
+    static void appendPenColour(const PenColour& colour, bool foreground, std::string& out);
+    void writePen(const Cell& cell, ColourMode mode, const TextPalette& palette, std::string& out);
+    void writeGlyph(std::uint8_t character, std::string& out);
+    void moveTo(int column, int row, std::string& out);
+    void placeCursor(const TextMachine& machine, bool wroteSomething, std::string& out);
+
+    TerminalProfile profile_;
+    OutputEncoding encoding_;
+    TerminalSize size_;
+
+    // What the terminal shows.
+    bool cleared_ = false;
+    std::array<Cell, ScreenColumns * ScreenRows> shown_{};
+    std::array<bool, ScreenColumns * ScreenRows> known_{};
+    std::optional<std::uint64_t> drawnScreenChange_;  // the screen's change count when last drawn
+    TextPalette shownPalette_{};
+    bool paletteKnown_ = false;
+    std::uint16_t recolouredMask_ = 0;  // text colours whose shown value changed, cells to redraw
+    std::optional<std::chrono::milliseconds> lastPaletteFrame_;
+    bool paletteHeld_ = false;
+    std::optional<Pen> pen_;
+    std::optional<CursorPosition> terminalCursor_;
+    std::optional<bool> cursorVisible_;
+};
+
+}  // namespace zem
