@@ -8,9 +8,9 @@
 
 #include "console/pipe_console.h"
 #include "console/run_interrupted.h"
-#include "host/signal_inbox.h"
 #include "console/terminal_console.h"
 #include "generator/generate_application.h"
+#include "host/signal_inbox.h"
 
 namespace {
 

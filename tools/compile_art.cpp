@@ -89,9 +89,18 @@ PictureRows readPicture(const std::string& path) {
         const std::string& line = lines[static_cast<std::size_t>(number - 1)];
         const std::string t = trim(line);
         if (t.empty() || t.front() == '#') continue;
-        if (t == "legend") { section = Section::legend; continue; }
-        if (t == "glyphs") { section = Section::glyphs; continue; }
-        if (t == "colours") { section = Section::colours; continue; }
+        if (t == "legend") {
+            section = Section::legend;
+            continue;
+        }
+        if (t == "glyphs") {
+            section = Section::glyphs;
+            continue;
+        }
+        if (t == "colours") {
+            section = Section::colours;
+            continue;
+        }
         std::string row;
         switch (section) {
             case Section::none:
@@ -101,7 +110,8 @@ PictureRows readPicture(const std::string& path) {
                 std::string key, hex;
                 words >> key >> hex;
                 if (key == "space") key = " ";
-                if (key.size() != 1 || hex.size() != 2) failAt(path, number, "a legend line is: letter, two hex digits, words");
+                if (key.size() != 1 || hex.size() != 2)
+                    failAt(path, number, "a legend line is: letter, two hex digits, words");
                 legend[key[0]] = static_cast<unsigned char>(std::stoul(hex, nullptr, 16));
                 break;
             }
@@ -117,7 +127,8 @@ PictureRows readPicture(const std::string& path) {
     }
     if (glyphRows.empty()) failAt(path, 1, "no glyph rows");
     if (glyphRows.size() != colourRows.size()) {
-        failAt(path, colourRows.empty() ? 1 : colourRows.back().first, "the colour layer must have as many rows as the glyphs");
+        failAt(path, colourRows.empty() ? 1 : colourRows.back().first,
+               "the colour layer must have as many rows as the glyphs");
     }
     PictureRows picture;
     picture.width = static_cast<int>(glyphRows.front().second.size());
@@ -177,7 +188,8 @@ std::string compilePictures(const std::string& manifest) {
         out << "const Cell " << name << "Cells[" << whole.width * height << "] = {\n";
         for (const auto& row : whole.rows) {
             out << "   ";
-            for (const PictureCell& cell : row) out << " {" << hexByte(cell.character) << ", " << hexByte(cell.attribute) << "},";
+            for (const PictureCell& cell : row)
+                out << " {" << hexByte(cell.character) << ", " << hexByte(cell.attribute) << "},";
             out << "\n";
         }
         out << "};\n\n";
@@ -224,16 +236,19 @@ std::string compileBanner(const std::string& path) {
     auto bytesOf = [](const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); };
     std::vector<std::vector<unsigned char>> banner;
     for (int r = 0; r < ArtRows; ++r) {
-        std::vector<unsigned char> line = bytesOf(r == 0 ? std::string(14, ' ') : std::string(4, ' ') + "\t" + std::string(6, ' '));
+        std::vector<unsigned char> line =
+            bytesOf(r == 0 ? std::string(14, ' ') : std::string(4, ' ') + "\t" + std::string(6, ' '));
         line.insert(line.end(), art[static_cast<std::size_t>(r)].begin(), art[static_cast<std::size_t>(r)].end());
         line.push_back('\n');
         banner.push_back(line);
     }
-    banner.push_back(bytesOf(std::string(12, ' ') + "\xFA \xF9 \xC4  --+zem application generator v1.0+--  \xC4 \xF9 \xFA\n"));
+    banner.push_back(
+        bytesOf(std::string(12, ' ') + "\xFA \xF9 \xC4  --+zem application generator v1.0+--  \xC4 \xF9 \xFA\n"));
 
     std::ostringstream out;
     out << "// Made by compile_art from " << path << "; edit the art, not this file.\n"
-        << "#include \"application/banner_lines.h\"\n\nnamespace zem {\n\nconst std::array<std::string_view, BannerLineCount> BannerLines = {\n";
+        << "#include \"application/banner_lines.h\"\n\nnamespace zem {\n\nconst std::array<std::string_view, "
+           "BannerLineCount> BannerLines = {\n";
     for (const auto& line : banner) out << "    std::string_view(" << literal(line) << ", " << line.size() << "),\n";
     out << "};\n\n}  // namespace zem\n";
     return out.str();

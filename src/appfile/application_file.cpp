@@ -1,9 +1,10 @@
 #include "appfile/application_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace zem {
 namespace {
@@ -54,8 +55,8 @@ void ApplicationFile::writeOutBuffer() {
 void openApplicationFile(ApplicationFile& file) {
     const std::string name(ApplicationFileName);
     // No O_TRUNC here: a file marked read-only is kept whole even when the user could force it.
-    const int fd = ::openat(file.directoryFd_, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY,
-                            ApplicationFilePermission);
+    const int fd =
+        ::openat(file.directoryFd_, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, ApplicationFilePermission);
     if (fd < 0) {
         file.fail(errno);
         return;

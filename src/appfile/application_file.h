@@ -3,12 +3,13 @@
 // LF written as CR LF, collected in a 512-byte buffer that goes to the disk whenever it fills
 // and at the close.
 
+#include <fcntl.h>
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
-#include <fcntl.h>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace zem {
 

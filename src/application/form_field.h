@@ -11,7 +11,7 @@ struct FormField {
     std::string_view fileText;  // written to the file right before the entry
     std::int16_t column;        // 1-based, the entry's first cell
     std::int16_t row;
-    std::int16_t capacity;      // the most characters the entry holds
+    std::int16_t capacity;  // the most characters the entry holds
 };
 
 inline constexpr std::size_t FormFieldCount = 27;

@@ -17,7 +17,7 @@ struct ConsoleEvent {
     enum class Kind : std::uint8_t { output, portOut, portIn, wait, keyRead };
 
     Kind kind;
-    std::uint8_t value = 0;       // port value or key byte
+    std::uint8_t value = 0;  // port value or key byte
     std::uint16_t port = 0;
     std::int32_t milliseconds = 0;
     std::uint32_t outputOffset = 0;  // output: where its bytes start in outputBytes()

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "host/deadline_clock.h"
 #include "console/machine_console.h"
+#include "host/deadline_clock.h"
 #include "host/signal_inbox.h"
 
 namespace zem {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "terminal/key_decoder.h"
 #include "console/machine_console.h"
-#include "terminal/presenter.h"
 #include "host/signal_inbox.h"
 #include "host/terminal_modes.h"
+#include "terminal/key_decoder.h"
+#include "terminal/presenter.h"
 #include "terminal/terminal_profile.h"
 
 namespace zem {

@@ -13,14 +13,15 @@ struct CaptionFrame {
 };
 
 constexpr CaptionFrame SlowFrames[] = {
-    {" ", 40}, {"\b", 0},
-    {" ", 40}, {"\b", 0},
+    {" ", 40},
+    {"\b", 0},
+    {" ", 40},
+    {"\b", 0},
 };
 
 constexpr CaptionFrame SpinnerFrames[] = {
-    {"|", 20},    {"\b", 0}, {"/", 10},  {"\b", 0}, {"\xC4", 20}, {"\b", 0}, {"\\", 10}, {"\b", 0},
-    {"|", 20},    {"\b", 0}, {"/", 10},  {"\b", 0}, {"\xC4", 10}, {"\b", 0}, {"\\", 10},
-    {"\b \b", 0},
+    {"|", 20}, {"\b", 0}, {"/", 10}, {"\b", 0}, {"\xC4", 20}, {"\b", 0}, {"\\", 10}, {"\b", 0},
+    {"|", 20}, {"\b", 0}, {"/", 10}, {"\b", 0}, {"\xC4", 10}, {"\b", 0}, {"\\", 10}, {"\b \b", 0},
 };
 
 void typeCaption(TextConsole& console, std::string_view caption, std::span<const CaptionFrame> frames) {
@@ -37,8 +38,6 @@ void typeCaption(TextConsole& console, std::string_view caption, std::span<const
 
 void typeSlowly(TextConsole& console, std::string_view caption) { typeCaption(console, caption, SlowFrames); }
 
-void typeWithSpinner(TextConsole& console, std::string_view caption) {
-    typeCaption(console, caption, SpinnerFrames);
-}
+void typeWithSpinner(TextConsole& console, std::string_view caption) { typeCaption(console, caption, SpinnerFrames); }
 
 }  // namespace zem

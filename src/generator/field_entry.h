@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "appfile/application_file.h"
-#include "console/text_console.h"
 #include "application/form_field.h"
+#include "console/text_console.h"
 
 namespace zem {
 

@@ -84,7 +84,8 @@ RunOutcome generateApplication(GeneratorRun& run) {
             return {RunOutcome::Kind::fileNotCreated, run.file.failure()};
         }
     }
-    if (run.file.state() == ApplicationFile::State::failed) return {RunOutcome::Kind::fileIncomplete, run.file.failure()};
+    if (run.file.state() == ApplicationFile::State::failed)
+        return {RunOutcome::Kind::fileIncomplete, run.file.failure()};
     return {};
 }
 

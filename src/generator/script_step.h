@@ -5,8 +5,8 @@
 #include <string_view>
 #include <variant>
 
-#include "machine/cursor_shape.h"
 #include "application/form_field.h"
+#include "machine/cursor_shape.h"
 #include "pictures/screen_picture.h"
 
 namespace zem {

@@ -131,7 +131,8 @@ void AnsiParser::nextParameter() {
 
 void AnsiParser::dispatch(std::uint8_t final) {
     if (nonStandard_) return;
-    executor_.dispatchControlSequence(final, std::span<const int>(parameters_.data(), static_cast<std::size_t>(parameterCount_)));
+    executor_.dispatchControlSequence(
+        final, std::span<const int>(parameters_.data(), static_cast<std::size_t>(parameterCount_)));
 }
 
 }  // namespace zem

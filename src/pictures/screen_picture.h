@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "machine/cell.h"
 #include "console/text_console.h"
+#include "machine/cell.h"
 
 namespace zem {
 

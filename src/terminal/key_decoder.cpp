@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "text/cp437.h"
 #include "machine/dos_keys.h"
+#include "text/cp437.h"
 
 namespace zem {
 namespace {

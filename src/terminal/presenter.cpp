@@ -23,7 +23,9 @@ constexpr int backgroundOf(std::uint8_t attribute) { return (attribute >> 4) & 0
 constexpr bool blinks(std::uint8_t attribute) { return (attribute & BlinkBit) != 0; }
 // What of its two colours a glyph lets be seen: a blank only its background, a full block only
 // its foreground. A new colour that a cell does not show is no reason to draw it again.
-constexpr bool showsForeground(std::uint8_t character) { return character != ' ' && character != 0x00 && character != 0xFF; }
+constexpr bool showsForeground(std::uint8_t character) {
+    return character != ' ' && character != 0x00 && character != 0xFF;
+}
 constexpr bool showsBackground(std::uint8_t character) { return character != 0xDB; }
 
 void appendNumber(std::string& out, int value) {

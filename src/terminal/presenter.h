@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "machine/text_machine.h"
 #include "terminal/terminal_colours.h"
 #include "terminal/terminal_profile.h"
-#include "machine/text_machine.h"
 
 namespace zem {
 

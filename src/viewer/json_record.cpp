@@ -1,8 +1,8 @@
 #include "viewer/json_record.h"
 
+#include "application/form_field.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
-#include "application/form_field.h"
 #include "viewer/entry_names.h"
 #include "viewer/json_text.h"
 #include "viewer/keystrokes.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "application/banner_lines.h"
+#include "application/form_field.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
-#include "application/form_field.h"
 #include "viewer/console_rows.h"
 #include "viewer/entry_names.h"
 

@@ -1,14 +1,14 @@
 // The file stream: creation, emptying, LF to CR LF, the 512-byte handover and its failures.
 
-#include <gtest/gtest.h>
+#include "appfile/application_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
-#include "appfile/application_file.h"
 #include "support/temp_directory.h"
 
 namespace zem {
@@ -55,7 +55,8 @@ TEST_F(ApplicationFileTest, TextAndBytesReachTheDiskWithLineFeedsAsCrLf) {
     EXPECT_EQ(onDisk(), "") << "nothing is handed over before the buffer fills";
     closeApplicationFile(file);
     EXPECT_EQ(file.state(), ApplicationFile::State::closed);
-    EXPECT_EQ(onDisk(), std::string("\r\nhandle     : a\r\n\x1A\0\b\xFD", 22)) << "1Ah is no end mark and nothing is appended";
+    EXPECT_EQ(onDisk(), std::string("\r\nhandle     : a\r\n\x1A\0\b\xFD", 22))
+        << "1Ah is no end mark and nothing is appended";
 }
 
 TEST_F(ApplicationFileTest, AFullBufferIsHandedOverAtOnce) {

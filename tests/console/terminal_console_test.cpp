@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "terminal/terminal_profile.h"
 #include "machine/vga_dac.h"
+#include "terminal/terminal_profile.h"
 
 namespace zem {
 namespace {
@@ -28,7 +28,10 @@ protected:
 
     // keysFromTerminal: the terminal is asked what it can do and its answers are read.
     TerminalSetup setup(const std::string& term, bool keysFromTerminal) const {
-        return {.inputFd = input_[0], .outputFd = output_[1], .keysFromTerminal = keysFromTerminal, .utf8 = true,
+        return {.inputFd = input_[0],
+                .outputFd = output_[1],
+                .keysFromTerminal = keysFromTerminal,
+                .utf8 = true,
                 .environment = {.term = term}};
     }
     // Everything written to the terminal since the last look.

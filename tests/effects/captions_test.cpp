@@ -1,12 +1,13 @@
 // The two captions' exact bytes, writes and waits, and where they leave the cursor.
 
+#include "effects/captions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "console/headless_console.h"
-#include "effects/captions.h"
 #include "support/screen_text.h"
 
 namespace zem {

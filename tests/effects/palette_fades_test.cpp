@@ -1,12 +1,13 @@
 // The fades' integer arithmetic, their step counts and waits, and what they write.
 
+#include "effects/palette_fades.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
 
 #include "console/headless_console.h"
-#include "effects/palette_fades.h"
 
 namespace zem {
 namespace {
@@ -16,8 +17,8 @@ TEST(FadeArithmetic, StepCountsAreSixtyPerThousandOfDuration) {
         std::int16_t duration;
         std::int32_t steps;
     };
-    const Case cases[] = {{23000, 1380}, {15000, 900}, {29000, 1740}, {17, 1}, {16, 0}, {-16, 0},
-                          {1000, 60},    {32767, 1966}, {-17, -1},    {-32768, -1966}};
+    const Case cases[] = {{23000, 1380}, {15000, 900}, {29000, 1740}, {17, 1},   {16, 0},
+                          {-16, 0},      {1000, 60},   {32767, 1966}, {-17, -1}, {-32768, -1966}};
     for (const Case c : cases) EXPECT_EQ(fadeStepCount(c.duration), c.steps) << "duration " << c.duration;
 }
 
@@ -32,17 +33,36 @@ struct WorkedValue {
 TEST(FadeArithmetic, WorkedNumbersForOneChannel) {
     const WorkedValue cases[] = {
         // Falling from 42 to black over 900 steps.
-        {42, 0, 900, 0, 42}, {42, 0, 900, 21, 42}, {42, 0, 900, 22, 41}, {42, 0, 900, 43, 40},
-        {42, 0, 900, 450, 21}, {42, 0, 900, 878, 2}, {42, 0, 900, 879, 1}, {42, 0, 900, 899, 1},
+        {42, 0, 900, 0, 42},
+        {42, 0, 900, 21, 42},
+        {42, 0, 900, 22, 41},
+        {42, 0, 900, 43, 40},
+        {42, 0, 900, 450, 21},
+        {42, 0, 900, 878, 2},
+        {42, 0, 900, 879, 1},
+        {42, 0, 900, 899, 1},
         {42, 0, 900, 900, 0},
         // Rising from black to 42 over 1380 steps.
-        {0, 42, 1380, 0, 0}, {0, 42, 1380, 32, 0}, {0, 42, 1380, 33, 1}, {0, 42, 1380, 690, 21},
-        {0, 42, 1380, 1379, 41}, {0, 42, 1380, 1380, 42},
+        {0, 42, 1380, 0, 0},
+        {0, 42, 1380, 32, 0},
+        {0, 42, 1380, 33, 1},
+        {0, 42, 1380, 690, 21},
+        {0, 42, 1380, 1379, 41},
+        {0, 42, 1380, 1380, 42},
         // Toward grey 45 over 1380 steps.
-        {42, 45, 1380, 0, 42}, {42, 45, 1380, 459, 42}, {42, 45, 1380, 460, 43}, {42, 45, 1380, 920, 44},
+        {42, 45, 1380, 0, 42},
+        {42, 45, 1380, 459, 42},
+        {42, 45, 1380, 460, 43},
+        {42, 45, 1380, 920, 44},
         {42, 45, 1380, 1380, 45},
-        {63, 45, 1380, 76, 63}, {63, 45, 1380, 77, 62}, {63, 45, 1380, 690, 54}, {63, 45, 1380, 1380, 45},
-        {0, 45, 1380, 30, 0}, {0, 45, 1380, 31, 1}, {0, 45, 1380, 690, 22}, {0, 45, 1380, 1380, 45},
+        {63, 45, 1380, 76, 63},
+        {63, 45, 1380, 77, 62},
+        {63, 45, 1380, 690, 54},
+        {63, 45, 1380, 1380, 45},
+        {0, 45, 1380, 30, 0},
+        {0, 45, 1380, 31, 1},
+        {0, 45, 1380, 690, 22},
+        {0, 45, 1380, 1380, 45},
     };
     for (const WorkedValue c : cases) {
         EXPECT_EQ(fadeChannel(c.start, c.end, c.k, c.n), c.value)
@@ -143,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(TheScriptsFades, FadeStepsTest,
                                            FadeRun{fadeToBlack, "fadeToBlack", 15000},
                                            FadeRun{fadeFromBlack, "fadeFromBlack", 29000},
                                            FadeRun{fadeToBlack, "fadeToBlack", 17}),
-                         [](const ::testing::TestParamInfo<FadeRun>& p) { return std::string(p.param.name) + std::to_string(p.param.duration); });
+                         [](const ::testing::TestParamInfo<FadeRun>& p) {
+                             return std::string(p.param.name) + std::to_string(p.param.duration);
+                         });
 
 TEST(Fades, AChannelAtItsEndStaysThereAtEveryStep) {
     PaletteSnapshot snapshot;

@@ -1,11 +1,12 @@
 // The colour map, the port traces of the two DAC operations, range writes and the snapshot.
 
+#include "effects/palette.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "console/headless_console.h"
-#include "effects/palette.h"
 
 namespace zem {
 namespace {
@@ -23,11 +24,10 @@ TEST(Palette, ColourMapFollowsTheAttributeControllersDefault) {
 TEST(Palette, WritingOneRegisterIsMaskIndexAndThreeValues) {
     HeadlessConsole console;
     writeDacEntry(console, 56, {10, 20, 30});
-    EXPECT_EQ(console.portTrace(), (std::vector<PortAccess>{{true, 0x3C6, 0xFF},
-                                                           {true, 0x3C8, 0x38},
-                                                           {true, 0x3C9, 0x0A},
-                                                           {true, 0x3C9, 0x14},
-                                                           {true, 0x3C9, 0x1E}}));
+    EXPECT_EQ(
+        console.portTrace(),
+        (std::vector<PortAccess>{
+            {true, 0x3C6, 0xFF}, {true, 0x3C8, 0x38}, {true, 0x3C9, 0x0A}, {true, 0x3C9, 0x14}, {true, 0x3C9, 0x1E}}));
     EXPECT_EQ(console.machine().dac().colour(56), (DacColour{10, 20, 30}));
 }
 
@@ -42,11 +42,10 @@ TEST(Palette, ReadingAColourMapsItThenReadsThreeValues) {
     HeadlessConsole console;
     RgbTriple t{};
     readDacEntry(console, 6, t);
-    EXPECT_EQ(console.portTrace(), (std::vector<PortAccess>{{true, 0x3C6, 0xFF},
-                                                           {true, 0x3C7, 0x14},
-                                                           {false, 0x3C9, 42},
-                                                           {false, 0x3C9, 21},
-                                                           {false, 0x3C9, 0}}));
+    EXPECT_EQ(
+        console.portTrace(),
+        (std::vector<PortAccess>{
+            {true, 0x3C6, 0xFF}, {true, 0x3C7, 0x14}, {false, 0x3C9, 42}, {false, 0x3C9, 21}, {false, 0x3C9, 0}}));
     EXPECT_EQ(t, (RgbTriple{42, 21, 0}));
 }
 
@@ -67,10 +66,8 @@ TEST(Palette, RangeWritesMappedRegistersInAscendingOrder) {
         std::vector<std::uint8_t> registers;
     };
     const Case cases[] = {
-        {3, 5, {3, 4, 5}},
-        {6, 6, {20}},
-        {8, 7, {}},
-        {0, 15, {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}},
+        {3, 5, {3, 4, 5}},  {6, 6, {20}},
+        {8, 7, {}},         {0, 15, {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}},
         {-4, 1, {0, 1}},     // cut to the buffer
         {14, 40, {62, 63}},  // cut to the buffer
     };

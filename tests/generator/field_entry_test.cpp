@@ -1,12 +1,13 @@
 // The entry step: the marker, the bounded editor, what the screen shows and what the file records.
 
+#include "generator/field_entry.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "appfile/application_file.h"
 #include "console/headless_console.h"
-#include "generator/field_entry.h"
 #include "support/screen_text.h"
 #include "support/temp_directory.h"
 
@@ -27,7 +28,8 @@ struct EntryRun {
         std::string box = "[" + std::string(static_cast<std::size_t>(capacity), '.') + "]";
         for (std::size_t i = 0; i < box.size(); ++i) {
             const Cell cell{static_cast<std::uint8_t>(box[i]), 0x08};
-            console.putCells(BoxColumn - 1 + static_cast<int>(i), BoxRow, BoxColumn - 1 + static_cast<int>(i), BoxRow, &cell);
+            console.putCells(BoxColumn - 1 + static_cast<int>(i), BoxRow, BoxColumn - 1 + static_cast<int>(i), BoxRow,
+                             &cell);
         }
         file.setDirectory(directory.fd());
         openApplicationFile(file);
@@ -85,14 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
         EditorCase{"a character into a full entry", "abcx\r", 3, "[abc]", "abc", "abc", 15},
         EditorCase{"Backspace in a full entry marks the bracket", "abc\b\r", 3, "[ab..", "abc\b", "abc" + Erase, 14},
         EditorCase{"capacity one", "xy\bz\r", 1, "[z.", "x\bz", "x" + Erase + "z", 13},
-        EditorCase{"an extended key with room for both bytes", std::string("\0H\r", 3), 3,
-                   std::string("[\0H.]", 5), std::string("\0H", 2), std::string("\0H", 2), 14},
-        EditorCase{"an extended key with one place left", std::string("ab\0H\r", 5), 3,
-                   std::string("[ab\0]", 5), std::string("ab\0", 3), std::string("ab\0", 3), 15},
+        EditorCase{"an extended key with room for both bytes", std::string("\0H\r", 3), 3, std::string("[\0H.]", 5),
+                   std::string("\0H", 2), std::string("\0H", 2), 14},
+        EditorCase{"an extended key with one place left", std::string("ab\0H\r", 5), 3, std::string("[ab\0]", 5),
+                   std::string("ab\0", 3), std::string("ab\0", 3), 15},
         EditorCase{"an extended key into a full entry", std::string("abc\0H\r", 6), 3, "[abc]", "abc", "abc", 15},
         EditorCase{"Ctrl+C and Escape are characters", "\x03\x1BZ\r", 5, "[\x03....]", "\x03\x1BZ", "\x03\x1BZ", 13},
         EditorCase{"wholly erased", "ab\b\b\r", 5, "[.....]", "ab\b\b", "ab" + Erase + Erase, 12},
-        EditorCase{"erased more than retyped", "abcd\b\bx\r", 5, "[abx..]", "abcd\b\bx", "abcd" + Erase + Erase + "x", 15}),
+        EditorCase{"erased more than retyped", "abcd\b\bx\r", 5, "[abx..]", "abcd\b\bx", "abcd" + Erase + Erase + "x",
+                   15}),
     [](const ::testing::TestParamInfo<EditorCase>& p) {
         std::string name;
         for (const char* c = p.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';

@@ -20,10 +20,10 @@ using test_support::HeadlessRun;
 using test_support::screenText;
 
 // The labels as the file spells them, in the order of the run.
-const char* const PersonalLabels[] = {"handle     : ", "abbrev     : ", "sex        : ", "real name  : ",
-                                      "voice #    : ", "data #     : ", "city, state: ", "country    : ",
-                                      "age        : ", "years bbs  : ", "affils     : ", "cpu type   : ",
-                                      "viedo card : ", "modem      : "};
+const char* const PersonalLabels[] = {
+    "handle     : ", "abbrev     : ", "sex        : ", "real name  : ", "voice #    : ",
+    "data #     : ", "city, state: ", "country    : ", "age        : ", "years bbs  : ",
+    "affils     : ", "cpu type   : ", "viedo card : ", "modem      : "};
 const char* const OtherLabels[] = {"program?   : ", "languages  : ", "run a bbs? : ", "name of bbs: ",
                                    "bbs number : ", "position   : ", "years doing: ", "takes me   : "};
 
@@ -66,9 +66,9 @@ TEST(WholeRun, TheWorkedExample) {
     keys += "quilk\bl\r";
     keys += "qu\r";
     keys += "\r";
-    const std::vector<std::string> rest = {"Alice Example", "555-0100", "555-0199", "Springfield", "USA", "19",
-                                           "3", "none", "486dx2", "vga", "14400", "y", "c, asm", "n", "",
-                                           "", "coder", "four years", "a week"};
+    const std::vector<std::string> rest = {
+        "Alice Example", "555-0100", "555-0199", "Springfield", "USA", "19", "3",     "none",       "486dx2", "vga",
+        "14400",         "y",        "c, asm",   "n",           "",    "",   "coder", "four years", "a week"};
     for (const std::string& answer : rest) keys += answer + "\r";
     keys += "why not\r";
     keys += "ok\b\b\r";
@@ -138,8 +138,8 @@ TEST(WholeRun, WaitsStepByStep) {
         std::size_t step;
         std::int64_t milliseconds;
     };
-    const Case cases[] = {{4, 1381}, {8, 1381}, {10, 2400}, {12, 901}, {15, 1381}, {41, 901},
-                          {44, 1381}, {51, 901}, {56, 1741}, {58, 2200}};
+    const Case cases[] = {{4, 1381}, {8, 1381},  {10, 2400}, {12, 901},  {15, 1381},
+                          {41, 901}, {44, 1381}, {51, 901},  {56, 1741}, {58, 2200}};
     std::size_t done = 0;
     for (const Case c : cases) {
         run.performSteps(done + 1, c.step - 1);
@@ -217,7 +217,8 @@ TEST(WholeRun, TheFileIsEmptyUntilTheBannerAndCompleteOnlyAfterTheLastStep) {
     EXPECT_FALSE(beforeClose.empty()) << "full blocks were handed over on the way";
     run.performSteps(62, 62);
     EXPECT_GT(run.file().size(), beforeClose.size());
-    EXPECT_LE(run.file().size() - beforeClose.size(), 2 * ApplicationFileBufferSize) << "at most one buffer was held back";
+    EXPECT_LE(run.file().size() - beforeClose.size(), 2 * ApplicationFileBufferSize)
+        << "at most one buffer was held back";
     EXPECT_EQ(run.file().substr(0, beforeClose.size()), beforeClose);
 }
 

@@ -57,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Renditions, SgrColourTest,
                                            SgrCase{"\x1B[5;37;41m", 0xC7},         // blink
                                            SgrCase{"\x1B[7m", 0x70},               // reverse
                                            SgrCase{"\x1B[1;7m", 0x78},             // reverse keeps the bright bit
-                                           SgrCase{"\x1B[32;44;8m", 0x11},         // concealed: foreground as background
-                                           SgrCase{"\x1B[38;2;9m", 0x07}));         // unknown renditions change nothing
+                                           SgrCase{"\x1B[32;44;8m", 0x11},   // concealed: foreground as background
+                                           SgrCase{"\x1B[38;2;9m", 0x07}));  // unknown renditions change nothing
 
 TEST_F(StandardOutputTest, WrapsFromColumn80AndScrollsFromRow25) {
     console.moveCursor(79, 24);
@@ -131,9 +131,16 @@ TEST_F(StandardOutputTest, CursorCommandsMoveWithinTheScreen) {
         CursorPosition expected;
     };
     const Case cases[] = {
-        {"\x1B[5;10H", {10, 5}},  {"\x1B[H", {1, 1}},     {"\x1B[12;3f", {3, 12}}, {"\x1B[99;99H", {80, 25}},
-        {"\x1B[3;3H\x1B[2A", {3, 1}}, {"\x1B[3;3H\x1B[9A", {3, 1}}, {"\x1B[3;3H\x1B[B", {3, 4}},
-        {"\x1B[3;3H\x1B[4C", {7, 3}}, {"\x1B[3;3H\x1B[0D", {2, 3}}, {"\x1B[3;3H\x1B[99C", {80, 3}},
+        {"\x1B[5;10H", {10, 5}},
+        {"\x1B[H", {1, 1}},
+        {"\x1B[12;3f", {3, 12}},
+        {"\x1B[99;99H", {80, 25}},
+        {"\x1B[3;3H\x1B[2A", {3, 1}},
+        {"\x1B[3;3H\x1B[9A", {3, 1}},
+        {"\x1B[3;3H\x1B[B", {3, 4}},
+        {"\x1B[3;3H\x1B[4C", {7, 3}},
+        {"\x1B[3;3H\x1B[0D", {2, 3}},
+        {"\x1B[3;3H\x1B[99C", {80, 3}},
         {"\x1B[3;3H\x1B[s\x1B[20;20H\x1B[u", {3, 3}},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // The DAC behind ports 3C6h-3C9h, and the palette a mode set loads.
 
-#include <gtest/gtest.h>
-
 #include "machine/vga_dac.h"
+
+#include <gtest/gtest.h>
 
 namespace zem {
 namespace {

@@ -64,7 +64,8 @@ const LayoutRow CommentFormRows[] = {
 };
 
 TEST(FormLayout, TheRowsReadAsWritten) {
-    for (const LayoutRow& r : FirstFormRows) EXPECT_EQ(pictureRowText(FirstFormPicture, r.row), placed(r)) << "row " << r.row;
+    for (const LayoutRow& r : FirstFormRows)
+        EXPECT_EQ(pictureRowText(FirstFormPicture, r.row), placed(r)) << "row " << r.row;
     for (const LayoutRow& r : CommentFormRows) {
         EXPECT_EQ(pictureRowText(CommentFormPicture, r.row), placed(r)) << "row " << r.row;
     }
@@ -123,7 +124,8 @@ TEST(FormLayout, EveryEntrysBoxHasItsCapacityInDotsAndItsBracketWhereTheFullCurs
         const FormField& f = FormFields[entry];
         const ScreenPicture& picture = entry < 22 ? FirstFormPicture : CommentFormPicture;
         const std::string line = pictureRowText(picture, f.row);
-        const std::string box = line.substr(static_cast<std::size_t>(f.column - 2), static_cast<std::size_t>(f.capacity + 2));
+        const std::string box =
+            line.substr(static_cast<std::size_t>(f.column - 2), static_cast<std::size_t>(f.capacity + 2));
         EXPECT_EQ(box, "[" + std::string(static_cast<std::size_t>(f.capacity), '.') + "]") << "entry " << entry + 1;
         for (int column = f.column - 1; column <= f.column + f.capacity; ++column) {
             EXPECT_EQ(pictureAttribute(picture, column, f.row), 0x08) << "entry " << entry + 1 << " column " << column;

@@ -2,7 +2,6 @@
 // take the program's real waits, about 14.6 seconds each.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>

@@ -107,7 +107,8 @@ TEST_P(PipeSignalAtAnyMomentTest, LeavesAWholeStateOfTheFile) {
     const auto result = test_support::runProgram(program, directory.path(), keys, killLater);
     const std::string file = readWholeFile(directory / "ZEM.APP");
     SCOPED_TRACE("signal after " + std::to_string(delayMs) + " ms");
-    EXPECT_NE(std::find(allowed.begin(), allowed.end(), file), allowed.end()) << "a file cut short of what was accepted";
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), file), allowed.end())
+        << "a file cut short of what was accepted";
     if (result.exitStatus == 0) {
         EXPECT_EQ(file, allowed.back()) << "a run that ended by itself";
     } else {

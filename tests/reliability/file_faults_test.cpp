@@ -1,8 +1,7 @@
 // The real program against a file system that says no: at the open, and in the middle of the run.
 
-#include <gtest/gtest.h>
-
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -74,8 +74,9 @@ TEST(HostileInput, EveryByteAtEveryEntryIsRecordedByTheRules) {
 
 TEST(HostileInput, EscapeSequencesTypedIntoTheFormStayInsideTheEmulatedScreen) {
     // Colour changes, a title, the clipboard, cursor jumps far off the screen, key reassignment.
-    const std::string attacks[] = {"\x1B[31;1;5m", "\x1B]0;owned\a", "\x1B]52;c;aGVsbG8=\a", "\x1B[999;999H",
-                                   "\x1B[0;68;\"rm -rf /\";13p", "\x1B[2J", "\x1B[6n", "\x1BP+q544e\x1B\\"};
+    const std::string attacks[] = {
+        "\x1B[31;1;5m", "\x1B]0;owned\a", "\x1B]52;c;aGVsbG8=\a", "\x1B[999;999H", "\x1B[0;68;\"rm -rf /\";13p",
+        "\x1B[2J",      "\x1B[6n",        "\x1BP+q544e\x1B\\"};
     std::string keys = " ";
     for (const std::string& attack : attacks) keys += attack.substr(0, 30) + "\r";
     HeadlessRun run(keys);

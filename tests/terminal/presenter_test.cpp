@@ -155,8 +155,7 @@ TEST_F(PresenterTest, DirectColourRedrawsTheCellsOfAChangedColourOnly) {
     machine.screen().setCell(2, 1, {'G', 0x02});
     Presenter presenter(profileFor(ColourMode::directColour), OutputEncoding::utf8, {});
     const std::string first = frame(presenter, 0);
-    EXPECT_TRUE(
-        first.starts_with(std::string(Clear) + "\x1B[0;38;2;170;0;0;48;2;0;0;0mR\x1B[38;2;0;170;0mG"));
+    EXPECT_TRUE(first.starts_with(std::string(Clear) + "\x1B[0;38;2;170;0;0;48;2;0;0;0mR\x1B[38;2;0;170;0mG"));
     setDac(machine, 0x04, {63, 0, 0});
     EXPECT_EQ(frame(presenter, 5), "") << "held: the last redraw was 5 ms ago";
     EXPECT_EQ(frame(presenter, 16), "\x1B[0;38;2;255;0;0;48;2;0;0;0mR\x1B[1;1H");

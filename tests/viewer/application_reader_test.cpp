@@ -25,7 +25,6 @@ using viewer_test::workedExampleKeys;
 constexpr std::size_t Handle = 0, Abbrev = 1, Sex = 2, RealName = 3, Age = 8, Program = 14;
 constexpr std::size_t Comment1 = 22, Comment2 = 23, Comment3 = 24, Comment4 = 25, Comment5 = 26;
 
-
 const Application& readWhole(const ReadResult& result) {
     if (const auto* wrong = std::get_if<NotAnApplication>(&result)) {
         ADD_FAILURE() << "line " << wrong->line << ": " << wrong->reason;

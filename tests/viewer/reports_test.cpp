@@ -26,7 +26,6 @@ using viewer_test::applicationFromRun;
 using viewer_test::runKeys;
 using viewer_test::workedExampleKeys;
 
-
 Application readOrFail(std::string_view file) {
     const ReadResult result = readApplication(file);
     if (const auto* wrong = std::get_if<NotAnApplication>(&result)) {

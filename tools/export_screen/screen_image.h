@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "machine/cell.h"
 #include "console/machine_console.h"
+#include "machine/cell.h"
 
 namespace zem {
 

@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "text/cp437.h"
-#include "text/utf8.h"
 #include "generator/field_entry.h"
 #include "support/headless_run.h"
 #include "support/interrupted_runs.h"
 #include "support/program_run.h"
 #include "terminal/e2e/tmux_pane.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace zem {
 namespace {
@@ -357,7 +357,8 @@ TEST_P(SignalAtAnyMomentTest, LeavesAWholeFileAndTheTerminalAsFound) {
     ::kill(pid, GetParam());
     const int status = p.awaitExitStatus();
     const std::string file = readWholeFile(directory / "ZEM.APP");
-    EXPECT_NE(std::find(allowed.begin(), allowed.end(), file), allowed.end()) << "a file cut short of what was accepted";
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), file), allowed.end())
+        << "a file cut short of what was accepted";
     if (status == 0) {
         EXPECT_EQ(file, allowed.back());
     } else {
@@ -397,7 +398,9 @@ TEST_F(TerminalProgramTest, EscapeSequencesTypedAtTheFormNeverReachTheTerminal) 
     TmuxPane& p = startAtTheFirstForm();
     const std::string titleBefore = p.tmux({"display-message", "-p", "-t", "0", "#{pane_title}"});
     // A title, the clipboard, the other screen, a colour, a cursor jump, a palette change, a reset.
-    p.sendText("\x1B]0;owned\a\x1B]52;c;b3duZWQ=\a\x1B[?1049h\x1B[31;1m\x1B[999;999H\x1B]4;1;rgb:ff/00/ff\a\x1B" "c");
+    p.sendText(
+        "\x1B]0;owned\a\x1B]52;c;b3duZWQ=\a\x1B[?1049h\x1B[31;1m\x1B[999;999H\x1B]4;1;rgb:ff/00/ff\a\x1B"
+        "c");
     // What the keyboard decoder makes of them is its own; the entry then goes on taking keys.
     p.sendText("QQ");
     ASSERT_TRUE(p.waitForText("QQ"));
