@@ -51,7 +51,7 @@ std::size_t indexOf(int column, int row) { return static_cast<std::size_t>((row 
 
 }  // namespace
 
-Presenter::Presenter(TerminalProfile profile, OutputEncoding encoding, TerminalSize size)
+Presenter::Presenter(TerminalProfile profile, TextEncoding encoding, TerminalSize size)
     : profile_(std::move(profile)), encoding_(encoding), size_(size) {}
 
 void Presenter::resize(TerminalSize size) {
@@ -268,7 +268,7 @@ void Presenter::writePen(const Cell& cell, ColourMode mode, const TextPalette& p
 }
 
 void Presenter::writeGlyph(std::uint8_t character, std::string& out) {
-    if (encoding_ == OutputEncoding::utf8) {
+    if (encoding_ == TextEncoding::utf8) {
         appendUtf8(out, character == 0 ? U' ' : unicodeForCp437(character));
         return;
     }
