@@ -30,7 +30,7 @@ void fade(TextConsole& console, const PaletteSnapshot& snapshot, std::int16_t fi
     // The working palette only ever holds colours 0-15.
     const int from = std::max<int>(first, 0);
     const int to = std::min<int>(last, TextColourCount - 1);
-    PaletteBuffer working{};
+    TextPalette working{};
     for (std::int32_t k = 0; k <= n; ++k) {
         console.delayMs(StepWaitMs);
         for (int colour = from; colour <= to; ++colour) {

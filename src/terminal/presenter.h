@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "machine/text_colours.h"
 #include "machine/text_machine.h"
 #include "terminal/terminal_colours.h"
 #include "terminal/terminal_profile.h"

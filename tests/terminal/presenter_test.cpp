@@ -29,7 +29,7 @@ std::size_t countOf(const std::string& text, std::string_view piece) {
     return count;
 }
 
-void setDac(TextMachine& machine, int dacRegister, DacColour colour) { machine.dac().setColour(dacRegister, colour); }
+void setDac(TextMachine& machine, int dacRegister, RgbTriple colour) { machine.dac().setColour(dacRegister, colour); }
 
 class PresenterTest : public ::testing::Test {
 protected:
