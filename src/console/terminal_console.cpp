@@ -46,7 +46,7 @@ TerminalConsole::TerminalConsole(const TerminalSetup& setup, SignalInbox& signal
     : setup_(setup),
       signals_(signals),
       modes_(setup.keysFromTerminal ? setup.inputFd : -1),
-      decoder_(setup.utf8 ? InputEncoding::utf8 : InputEncoding::codePage437) {
+      decoder_(setup.utf8 ? TextEncoding::utf8 : TextEncoding::codePage437) {
     modes_.enterRaw();
     const bool ask = setup_.keysFromTerminal && answersQueries(setup_.environment);
     if (ask) send(std::string(capabilityQuery()));
@@ -73,7 +73,7 @@ bool TerminalConsole::settleProfile(bool mustShow) {
     });
     if (!answered && !mustShow && !terminalGone_ && now() < answerDeadline_) return false;
     presenter_.emplace(chooseProfile(setup_.environment, decoded_.replies),
-                       setup_.utf8 ? OutputEncoding::utf8 : OutputEncoding::codePage437, querySize());
+                       setup_.utf8 ? TextEncoding::utf8 : TextEncoding::codePage437, querySize());
     decoded_.replies.clear();
     return true;
 }

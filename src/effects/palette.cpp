@@ -8,20 +8,15 @@ namespace zem {
 namespace {
 
 constexpr std::uint8_t AllPlanes = 0xFF;
-constexpr std::int16_t BrownColour = 6;
-constexpr std::int16_t BrownRegister = 20;
-constexpr std::int16_t BrightOffset = 48;
 
 std::uint8_t lowByte(std::int16_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 }  // namespace
 
 std::int16_t dacIndexForColour(std::int16_t colour) {
-    if (colour >= 1 && colour <= 5) return colour;
-    if (colour == BrownColour) return BrownRegister;
-    if (colour == 7) return 7;
-    if (colour >= 8 && colour <= 15) return static_cast<std::int16_t>(colour + BrightOffset);
-    return colour;
+    // Only a text colour has a palette register; every other value goes to the DAC as it is.
+    if (colour < 0 || colour >= TextColourCount) return colour;
+    return AttributePalette[static_cast<std::size_t>(colour)];
 }
 
 void writeDacEntry(TextConsole& console, std::int16_t dacIndex, const RgbTriple& triple) {
@@ -41,7 +36,7 @@ void readDacEntry(TextConsole& console, std::int16_t colour, RgbTriple& triple) 
     triple.blue = console.portIn(DacDataPort);
 }
 
-void setPaletteRange(TextConsole& console, std::int16_t first, std::int16_t last, const PaletteBuffer& buffer) {
+void setPaletteRange(TextConsole& console, std::int16_t first, std::int16_t last, const TextPalette& buffer) {
     // The buffer holds colours 0-15 only, so a range beyond it is cut to it.
     const int from = std::max<int>(first, 0);
     const int to = std::min<int>(last, TextColourCount - 1);

@@ -2,28 +2,15 @@
 // The 16 text colours' DAC registers: the colour map, the only two operations that touch the
 // DAC, a range write, and the snapshot of the colours as the program found them.
 
-#include <array>
 #include <cstdint>
 
 #include "console/text_console.h"
+#include "machine/text_colours.h"
 
 namespace zem {
 
-struct RgbTriple {
-    std::uint8_t red;  // each 0-63
-    std::uint8_t green;
-    std::uint8_t blue;
-
-    friend bool operator==(const RgbTriple&, const RgbTriple&) = default;
-};
-
-inline constexpr int TextColourCount = 16;
-
-// Indexed by text colour 0-15, never by DAC register.
-using PaletteBuffer = std::array<RgbTriple, TextColourCount>;
-
 struct PaletteSnapshot {
-    PaletteBuffer colours{};  // all zeros until captured
+    TextPalette colours{};  // all zeros until captured
 };
 
 // The attribute controller's default text-mode map: 0-5 and 7 themselves, 6 to 20,
@@ -33,7 +20,7 @@ std::int16_t dacIndexForColour(std::int16_t colour);
 void writeDacEntry(TextConsole& console, std::int16_t dacIndex, const RgbTriple& triple);
 void readDacEntry(TextConsole& console, std::int16_t colour, RgbTriple& triple);
 // Writes colours first..last (clamped to 0-15) from the buffer; nothing when first > last.
-void setPaletteRange(TextConsole& console, std::int16_t first, std::int16_t last, const PaletteBuffer& buffer);
+void setPaletteRange(TextConsole& console, std::int16_t first, std::int16_t last, const TextPalette& buffer);
 void capturePalette(TextConsole& console, PaletteSnapshot& snapshot);
 
 }  // namespace zem

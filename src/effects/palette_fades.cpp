@@ -19,8 +19,8 @@ ChannelEnds towardBlack(std::uint8_t s) { return {s, 0}; }
 ChannelEnds towardGrey(std::uint8_t s) { return {s, GreyLevel}; }
 ChannelEnds upFromBlack(std::uint8_t s) { return {0, s}; }
 
-std::uint8_t fadeTriple(std::uint8_t value, EndsForSnapshotValue ends, std::int32_t k, std::int32_t n) {
-    const ChannelEnds e = ends(value);
+std::uint8_t channelAtStep(std::uint8_t snapshotValue, EndsForSnapshotValue ends, std::int32_t k, std::int32_t n) {
+    const ChannelEnds e = ends(snapshotValue);
     return fadeChannel(e.start, e.end, k, n);
 }
 
@@ -30,13 +30,14 @@ void fade(TextConsole& console, const PaletteSnapshot& snapshot, std::int16_t fi
     // The working palette only ever holds colours 0-15.
     const int from = std::max<int>(first, 0);
     const int to = std::min<int>(last, TextColourCount - 1);
-    PaletteBuffer working{};
+    TextPalette working{};
     for (std::int32_t k = 0; k <= n; ++k) {
         console.delayMs(StepWaitMs);
         for (int colour = from; colour <= to; ++colour) {
             const RgbTriple& s = snapshot.colours[static_cast<std::size_t>(colour)];
-            working[static_cast<std::size_t>(colour)] = {fadeTriple(s.red, ends, k, n), fadeTriple(s.green, ends, k, n),
-                                                         fadeTriple(s.blue, ends, k, n)};
+            working[static_cast<std::size_t>(colour)] = {channelAtStep(s.red, ends, k, n),
+                                                         channelAtStep(s.green, ends, k, n),
+                                                         channelAtStep(s.blue, ends, k, n)};
         }
         setPaletteRange(console, first, last, working);
     }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "machine/text_colours.h"
+
 namespace zem {
 namespace {
 
-// ANSI numbers its colours red = 1, blue = 4; the PC the other way round.
-constexpr int PcColourForAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int TabWidth = 8;
 
 int parameter(std::span<const int> parameters, std::size_t index, int fallback) {
@@ -134,9 +134,9 @@ void StandardOutputDevice::selectGraphicRendition(std::span<const int> parameter
         } else if (p == 8) {
             rendition_.concealed = true;
         } else if (p >= 30 && p <= 37) {
-            rendition_.foreground = PcColourForAnsi[p - 30];
+            rendition_.foreground = swapPcAnsiColourOrder(p - 30);
         } else if (p >= 40 && p <= 47) {
-            rendition_.background = PcColourForAnsi[p - 40];
+            rendition_.background = swapPcAnsiColourOrder(p - 40);
         }
     }
 }

@@ -8,7 +8,7 @@ constexpr int ComponentsPerRegister = 3;
 
 // Registers 0-63 after a mode set of the colour text modes: the 64 colours of the EGA,
 // index bits 5-0 = r g b R G B, each primary at 0, 21, 42 or 63.
-DacColour egaColour(int index) {
+RgbTriple egaColour(int index) {
     auto level = [index](int low, int high) {
         return static_cast<std::uint8_t>(((index >> high) & 1) * 42 + ((index >> low) & 1) * 21);
     };
@@ -21,11 +21,11 @@ VgaDac::VgaDac() { loadDefaultPalette(); }
 
 void VgaDac::loadDefaultPalette() {
     for (int index = 0; index < DacRegisterCount; ++index) {
-        setColour(index, index < 64 ? egaColour(index) : DacColour{0, 0, 0});
+        setColour(index, index < 64 ? egaColour(index) : RgbTriple{0, 0, 0});
     }
 }
 
-void VgaDac::setColour(int dacRegister, DacColour colour) {
+void VgaDac::setColour(int dacRegister, RgbTriple colour) {
     colour = {static_cast<std::uint8_t>(colour.red & SixBits), static_cast<std::uint8_t>(colour.green & SixBits),
               static_cast<std::uint8_t>(colour.blue & SixBits)};
     auto& slot = registers_[static_cast<std::size_t>(dacRegister & 0xFF)];
@@ -74,7 +74,7 @@ std::uint8_t VgaDac::portIn(std::uint16_t port) {
         case DacWriteIndexPort:
             return writeIndex_;
         case DacDataPort: {
-            const DacColour& c = registers_[readIndex_];
+            const RgbTriple& c = registers_[readIndex_];
             const std::uint8_t components[ComponentsPerRegister] = {c.red, c.green, c.blue};
             const std::uint8_t value = components[component_];
             if (++component_ == ComponentsPerRegister) {

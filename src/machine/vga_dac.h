@@ -9,12 +9,14 @@
 
 namespace zem {
 
-struct DacColour {
+// One DAC register: three 6-bit intensities, each 0-63, in the order the data port takes and
+// gives them.
+struct RgbTriple {
     std::uint8_t red;
     std::uint8_t green;
     std::uint8_t blue;
 
-    friend bool operator==(const DacColour&, const DacColour&) = default;
+    friend bool operator==(const RgbTriple&, const RgbTriple&) = default;
 };
 
 inline constexpr std::uint16_t PixelMaskPort = 0x3C6;
@@ -33,8 +35,8 @@ public:
     // What the BIOS loads on a mode set of the 16-colour text modes.
     void loadDefaultPalette();
 
-    const DacColour& colour(int dacRegister) const { return registers_[static_cast<std::size_t>(dacRegister & 0xFF)]; }
-    void setColour(int dacRegister, DacColour colour);
+    const RgbTriple& colour(int dacRegister) const { return registers_[static_cast<std::size_t>(dacRegister & 0xFF)]; }
+    void setColour(int dacRegister, RgbTriple colour);
     std::uint8_t pixelMask() const { return pixelMask_; }
     // Counts every change of a register's value, so that a presenter can tell when to redraw.
     std::uint64_t changeCount() const { return changeCount_; }
@@ -42,7 +44,7 @@ public:
 private:
     enum class Mode : std::uint8_t { writing, reading };
 
-    std::array<DacColour, DacRegisterCount> registers_{};
+    std::array<RgbTriple, DacRegisterCount> registers_{};
     std::uint8_t pixelMask_ = 0xFF;
     std::uint8_t writeIndex_ = 0;
     std::uint8_t readIndex_ = 0;

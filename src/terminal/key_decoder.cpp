@@ -316,8 +316,8 @@ struct DecoderActions {
     }
 };
 
-KeyDecoder::KeyDecoder(InputEncoding encoding)
-    : home_(encoding == InputEncoding::utf8 ? State::ground : State::groundCodePage), state_(home_) {}
+KeyDecoder::KeyDecoder(TextEncoding encoding)
+    : home_(encoding == TextEncoding::utf8 ? State::ground : State::groundCodePage), state_(home_) {}
 
 void KeyDecoder::feed(std::span<const std::uint8_t> bytes, std::chrono::milliseconds now, DecodedInput& out) {
     expire(now, out);

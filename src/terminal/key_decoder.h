@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "text/text_encoding.h"
+
 namespace zem {
 
 // What a terminal says back to a query.
@@ -33,9 +35,6 @@ struct DecodedInput {
     std::vector<std::uint8_t> keys;
     std::vector<TerminalReply> replies;
 };
-
-// How the terminal encodes characters beyond ASCII.
-enum class InputEncoding : std::uint8_t { utf8, codePage437 };
 
 class KeyDecoder {
 public:
@@ -58,7 +57,7 @@ public:
         stringEscape,    // ESC inside a string: ST or the start of something else
     };
 
-    explicit KeyDecoder(InputEncoding encoding = InputEncoding::utf8);
+    explicit KeyDecoder(TextEncoding encoding = TextEncoding::utf8);
 
     // Decodes bytes that arrived at `now`. A held sequence older than the timeout is settled
     // first, as if the time had been noticed before they came.

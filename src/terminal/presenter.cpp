@@ -39,7 +39,7 @@ void appendHexByte(std::string& out, std::uint8_t value) {
     out.push_back(HexDigits[value & 0x0F]);
 }
 
-void appendRgb(std::string& out, Rgb8 colour) {
+void appendRgb(std::string& out, Rgb24 colour) {
     appendNumber(out, colour.red);
     out.push_back(';');
     appendNumber(out, colour.green);
@@ -51,7 +51,7 @@ std::size_t indexOf(int column, int row) { return static_cast<std::size_t>((row 
 
 }  // namespace
 
-Presenter::Presenter(TerminalProfile profile, OutputEncoding encoding, TerminalSize size)
+Presenter::Presenter(TerminalProfile profile, TextEncoding encoding, TerminalSize size)
     : profile_(std::move(profile)), encoding_(encoding), size_(size) {}
 
 void Presenter::resize(TerminalSize size) {
@@ -131,11 +131,11 @@ bool Presenter::anyCellDiffers(const TextMachine& machine) const {
 void Presenter::writePalette(const TextPalette& palette, bool all, std::string& out) const {
     const bool linux = profile_.colourMode == ColourMode::linuxPalette;
     bool opened = false;
-    for (int colour = 0; colour < TextColours; ++colour) {
-        const DacColour& value = palette[static_cast<std::size_t>(colour)];
+    for (int colour = 0; colour < TextColourCount; ++colour) {
+        const RgbTriple& value = palette[static_cast<std::size_t>(colour)];
         if (!all && value == shownPalette_[static_cast<std::size_t>(colour)]) continue;
-        const int entry = ansiColourFor(colour);
-        const Rgb8 rgb = rgb8Of(value);
+        const int entry = swapPcAnsiColourOrder(colour);
+        const Rgb24 rgb = rgb24Of(value);
         if (linux) {
             // ESC ] P n rr gg bb: seven hex digits, no terminator.
             out += "\x1B]P";
@@ -159,11 +159,11 @@ void Presenter::writePalette(const TextPalette& palette, bool all, std::string& 
 }
 
 void Presenter::markRecoloured(const TextPalette& palette) {
-    for (int colour = 0; colour < TextColours; ++colour) {
+    for (int colour = 0; colour < TextColourCount; ++colour) {
         const auto index = static_cast<std::size_t>(colour);
         const bool changed =
             profile_.colourMode == ColourMode::fixed256
-                ? nearestFixedColour(rgb8Of(palette[index])) != nearestFixedColour(rgb8Of(shownPalette_[index]))
+                ? nearestFixedColour(rgb24Of(palette[index])) != nearestFixedColour(rgb24Of(shownPalette_[index]))
                 : palette[index] != shownPalette_[index];
         if (changed || !paletteKnown_) recolouredMask_ |= static_cast<std::uint16_t>(1u << colour);
     }
@@ -201,7 +201,7 @@ void Presenter::drawCells(const TextMachine& machine, ColourMode mode, const Tex
 
 Presenter::PenColour Presenter::penColourFor(int pcColour, bool foreground, ColourMode mode,
                                              const TextPalette& palette) {
-    const Rgb8 rgb = rgb8Of(palette[static_cast<std::size_t>(pcColour)]);
+    const Rgb24 rgb = rgb24Of(palette[static_cast<std::size_t>(pcColour)]);
     switch (mode) {
         case ColourMode::directColour:
             return {PenColour::Kind::direct,
@@ -214,7 +214,7 @@ Presenter::PenColour Presenter::penColourFor(int pcColour, bool foreground, Colo
             break;
     }
     // Bright foregrounds as 90-97, never as bold: bold would change the glyphs.
-    const int ansi = ansiColourFor(pcColour);
+    const int ansi = swapPcAnsiColourOrder(pcColour);
     const int code = foreground ? (ansi < 8 ? 30 + ansi : 90 + ansi - 8) : 40 + ansi;
     return {PenColour::Kind::indexed, static_cast<std::uint32_t>(code)};
 }
@@ -268,7 +268,7 @@ void Presenter::writePen(const Cell& cell, ColourMode mode, const TextPalette& p
 }
 
 void Presenter::writeGlyph(std::uint8_t character, std::string& out) {
-    if (encoding_ == OutputEncoding::utf8) {
+    if (encoding_ == TextEncoding::utf8) {
         appendUtf8(out, character == 0 ? U' ' : unicodeForCp437(character));
         return;
     }
@@ -313,7 +313,7 @@ void Presenter::leave(const TextMachine& machine, std::string& out) {
         } else {
             std::string unreported;
             int unreportedCount = 0;
-            for (int entry = 0; entry < TextColours; ++entry) {
+            for (int entry = 0; entry < TextColourCount; ++entry) {
                 const auto& reported = profile_.reportedPalette[static_cast<std::size_t>(entry)];
                 if (reported) {
                     out += "\x1B]4;";
@@ -327,7 +327,7 @@ void Presenter::leave(const TextMachine& machine, std::string& out) {
                     ++unreportedCount;
                 }
             }
-            if (unreportedCount == TextColours) {
+            if (unreportedCount == TextColourCount) {
                 out += "\x1B]104";  // none was reported: the whole palette goes back
                 out += StringTerminator;
             } else if (unreportedCount > 0) {

@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "machine/text_colours.h"
 #include "machine/text_machine.h"
 #include "terminal/terminal_colours.h"
 #include "terminal/terminal_profile.h"
+#include "text/text_encoding.h"
 
 namespace zem {
 
@@ -22,8 +24,6 @@ struct TerminalSize {
     friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
-enum class OutputEncoding : std::uint8_t { utf8, codePage437 };
-
 class Presenter {
 public:
     // About 80 palette frames a second where the terminal's palette is set (a terminal fed
@@ -32,7 +32,7 @@ public:
     static constexpr std::chrono::milliseconds PaletteFrameInterval{12};
     static constexpr std::chrono::milliseconds RedrawFrameInterval{16};
 
-    Presenter(TerminalProfile profile, OutputEncoding encoding, TerminalSize size);
+    Presenter(TerminalProfile profile, TextEncoding encoding, TerminalSize size);
 
     // The next frame clears the terminal and draws everything.
     void invalidate() { cleared_ = false; }
@@ -87,7 +87,7 @@ private:
     void placeCursor(const TextMachine& machine, bool wroteSomething, std::string& out);
 
     TerminalProfile profile_;
-    OutputEncoding encoding_;
+    TextEncoding encoding_;
     TerminalSize size_;
 
     // What the terminal shows.

@@ -1,5 +1,7 @@
 #include "terminal/terminal_colours.h"
 
+#include <array>
+
 namespace zem {
 namespace {
 
@@ -19,7 +21,7 @@ int nearestCubeIndex(int value) {
     return best;
 }
 
-int distance(Rgb8 a, int r, int g, int b) {
+int distance(Rgb24 a, int r, int g, int b) {
     const int dr = a.red - r;
     const int dg = a.green - g;
     const int db = a.blue - b;
@@ -28,17 +30,7 @@ int distance(Rgb8 a, int r, int g, int b) {
 
 }  // namespace
 
-TextPalette textPaletteOf(const VgaDac& dac) {
-    TextPalette palette{};
-    for (int colour = 0; colour < TextColours; ++colour) {
-        // The pixel mask takes part in every lookup, as on the adapter.
-        palette[static_cast<std::size_t>(colour)] =
-            dac.colour(AttributePalette[static_cast<std::size_t>(colour)] & dac.pixelMask());
-    }
-    return palette;
-}
-
-std::uint8_t nearestFixedColour(Rgb8 colour) {
+std::uint8_t nearestFixedColour(Rgb24 colour) {
     const int r = nearestCubeIndex(colour.red);
     const int g = nearestCubeIndex(colour.green);
     const int b = nearestCubeIndex(colour.blue);

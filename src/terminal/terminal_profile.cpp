@@ -36,7 +36,7 @@ void takePaletteReply(std::string_view body, TerminalProfile& profile) {
     int index = -1;
     const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), index);
     if (error != std::errc() || end == body.data() + body.size() || *end != ';') return;
-    if (index < 0 || index >= TextColours) return;
+    if (index < 0 || index >= TextColourCount) return;
     const std::string_view colour = body.substr(static_cast<std::size_t>(end - body.data()) + 1);
     if (!colour.empty()) profile.reportedPalette[static_cast<std::size_t>(index)] = std::string(colour);
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/text_colours.h"
 #include "terminal/key_decoder.h"
-#include "terminal/terminal_colours.h"
 
 namespace zem {
 
@@ -37,7 +37,7 @@ struct TerminalProfile {
     // The terminal takes 38;2 colours, so the last picture can be left in them at exit.
     bool hasDirectColour = false;
     // Each palette entry as the terminal reported it (the text after "4;n;"), by ANSI index.
-    std::array<std::optional<std::string>, TextColours> reportedPalette{};
+    std::array<std::optional<std::string>, TextColourCount> reportedPalette{};
 };
 
 // The queries, in one write: every palette entry, the terminal's name, then the device

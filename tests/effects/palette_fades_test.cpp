@@ -96,8 +96,8 @@ PaletteSnapshot standardSnapshot() {
 }
 
 // The triples the fade wrote to the DAC, one palette a step, read back from the port trace.
-std::vector<std::map<int, DacColour>> palettesWritten(const HeadlessConsole& console) {
-    std::vector<std::map<int, DacColour>> palettes;
+std::vector<std::map<int, RgbTriple>> palettesWritten(const HeadlessConsole& console) {
+    std::vector<std::map<int, RgbTriple>> palettes;
     int index = -1;
     std::vector<std::uint8_t> data;
     for (const ConsoleEvent& e : console.events()) {
@@ -140,17 +140,17 @@ TEST_P(FadeStepsTest, WaitsOneMillisecondBeforeEachOfItsStepsAndEndsExactly) {
     const int brown = 20;
     const RgbTriple s = snapshot.colours[6];
     const std::string name = run.name;
-    const DacColour first = palettes.front().at(brown);
-    const DacColour last = palettes.back().at(brown);
+    const RgbTriple first = palettes.front().at(brown);
+    const RgbTriple last = palettes.back().at(brown);
     if (name == "fadeFromBlack") {
-        EXPECT_EQ(first, (DacColour{0, 0, 0}));
-        EXPECT_EQ(last, (DacColour{s.red, s.green, s.blue}));
+        EXPECT_EQ(first, (RgbTriple{0, 0, 0}));
+        EXPECT_EQ(last, s);
     } else if (name == "fadeToBlack") {
-        EXPECT_EQ(first, (DacColour{s.red, s.green, s.blue}));
-        EXPECT_EQ(last, (DacColour{0, 0, 0}));
+        EXPECT_EQ(first, s);
+        EXPECT_EQ(last, (RgbTriple{0, 0, 0}));
     } else {
-        EXPECT_EQ(first, (DacColour{s.red, s.green, s.blue}));
-        EXPECT_EQ(last, (DacColour{GreyLevel, GreyLevel, GreyLevel}));
+        EXPECT_EQ(first, s);
+        EXPECT_EQ(last, (RgbTriple{GreyLevel, GreyLevel, GreyLevel}));
     }
     // The DAC holds the end palette afterwards, and the snapshot is what it was.
     EXPECT_EQ(console.machine().dac().colour(brown), last);
@@ -189,7 +189,7 @@ TEST(Fades, ASingleColourRangeTouchesOnlyItsRegister) {
         ASSERT_EQ(palette.size(), 1u);
         EXPECT_EQ(palette.begin()->first, 20);
     }
-    EXPECT_EQ(console.machine().dac().colour(7), (DacColour{42, 42, 42}));
+    EXPECT_EQ(console.machine().dac().colour(7), (RgbTriple{42, 42, 42}));
 }
 
 TEST(Fades, AnEmptyRangeOnlyWaits) {
@@ -210,7 +210,7 @@ TEST(Fades, NoStepsAtAllShowsTheEndAtOnce) {
     HeadlessConsole console;
     fadeToBlack(console, snapshot, 0, 15, 16);
     EXPECT_EQ(console.waits(), std::vector<int>{1});
-    EXPECT_EQ(console.machine().dac().colour(63), (DacColour{0, 0, 0}));
+    EXPECT_EQ(console.machine().dac().colour(63), (RgbTriple{0, 0, 0}));
 }
 
 }  // namespace

@@ -28,14 +28,14 @@ TEST(Palette, WritingOneRegisterIsMaskIndexAndThreeValues) {
         console.portTrace(),
         (std::vector<PortAccess>{
             {true, 0x3C6, 0xFF}, {true, 0x3C8, 0x38}, {true, 0x3C9, 0x0A}, {true, 0x3C9, 0x14}, {true, 0x3C9, 0x1E}}));
-    EXPECT_EQ(console.machine().dac().colour(56), (DacColour{10, 20, 30}));
+    EXPECT_EQ(console.machine().dac().colour(56), (RgbTriple{10, 20, 30}));
 }
 
 TEST(Palette, OnlyTheLowEightBitsOfTheIndexReachThePort) {
     HeadlessConsole console;
     writeDacEntry(console, -1, {1, 2, 3});
     EXPECT_EQ(console.portTrace()[1], (PortAccess{true, 0x3C8, 0xFF}));
-    EXPECT_EQ(console.machine().dac().colour(255), (DacColour{1, 2, 3}));
+    EXPECT_EQ(console.machine().dac().colour(255), (RgbTriple{1, 2, 3}));
 }
 
 TEST(Palette, ReadingAColourMapsItThenReadsThreeValues) {
@@ -58,7 +58,7 @@ std::vector<std::uint8_t> writtenIndexes(const HeadlessConsole& console) {
 }
 
 TEST(Palette, RangeWritesMappedRegistersInAscendingOrder) {
-    PaletteBuffer buffer{};
+    TextPalette buffer{};
     for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = {static_cast<std::uint8_t>(i), 0, 0};
     struct Case {
         std::int16_t first;
@@ -78,7 +78,7 @@ TEST(Palette, RangeWritesMappedRegistersInAscendingOrder) {
     }
     HeadlessConsole console;
     setPaletteRange(console, 6, 6, buffer);
-    EXPECT_EQ(console.machine().dac().colour(20), (DacColour{6, 0, 0})) << "entry 6 of the buffer goes to register 20";
+    EXPECT_EQ(console.machine().dac().colour(20), (RgbTriple{6, 0, 0})) << "entry 6 of the buffer goes to register 20";
 }
 
 TEST(Palette, CaptureReadsEachColourThroughTheMap) {

@@ -18,7 +18,7 @@ void require(bool condition) {
     if (!condition) std::abort();
 }
 
-zem::DecodedInput decodeInPieces(std::span<const std::uint8_t> bytes, zem::InputEncoding encoding,
+zem::DecodedInput decodeInPieces(std::span<const std::uint8_t> bytes, zem::TextEncoding encoding,
                                  std::uint8_t pieceSeed) {
     zem::KeyDecoder decoder(encoding);
     zem::DecodedInput out;
@@ -41,7 +41,7 @@ zem::DecodedInput decodeInPieces(std::span<const std::uint8_t> bytes, zem::Input
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const auto encoding = (data[0] & 1) ? zem::InputEncoding::codePage437 : zem::InputEncoding::utf8;
+    const auto encoding = (data[0] & 1) ? zem::TextEncoding::codePage437 : zem::TextEncoding::utf8;
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
 
     zem::KeyDecoder whole(encoding);

@@ -126,7 +126,7 @@ TEST(WholeRun, TheScreenAtTheEnd) {
     }
     for (std::int16_t colour = 0; colour < 16; ++colour) {
         const RgbTriple& s = run.run.snapshot.colours[static_cast<std::size_t>(colour)];
-        EXPECT_EQ(machine.dac().colour(dacIndexForColour(colour)), (DacColour{s.red, s.green, s.blue}));
+        EXPECT_EQ(machine.dac().colour(dacIndexForColour(colour)), s);
     }
     const std::string tail(run.console.outputBytes().end() - 7, run.console.outputBytes().end());
     EXPECT_EQ(tail, "E\r\n\x1B[0m");
@@ -169,7 +169,7 @@ TEST(WholeRun, TheTitleSceneInColourTextMode) {
     run.performSteps(1, 6);
     const TextMachine& machine = run.console.machine();
     EXPECT_EQ(machine.screen().cursorShape(), CursorShape::hidden);
-    EXPECT_EQ(machine.dac().colour(63), (DacColour{45, 45, 45})) << "still grey: the mode step changed nothing";
+    EXPECT_EQ(machine.dac().colour(63), (RgbTriple{45, 45, 45})) << "still grey: the mode step changed nothing";
     run.performSteps(7, 10);
     EXPECT_EQ(screenText(machine, 15, 26, 55), "zem application generator v1.0");
     EXPECT_EQ(attributeAt(machine, 26, 15), 0x07) << "standard output's colour as the program found it";
@@ -191,7 +191,7 @@ TEST(WholeRun, StartedInAnotherModeTheTitleRunsWithTheCursorShown) {
     const TextMachine& machine = run.console.machine();
     EXPECT_EQ(machine.videoMode(), ColourTextMode);
     EXPECT_EQ(machine.screen().cursorShape(), CursorShape::normal);
-    EXPECT_EQ(machine.dac().colour(63), (DacColour{63, 63, 63})) << "the mode set's palette";
+    EXPECT_EQ(machine.dac().colour(63), (RgbTriple{63, 63, 63})) << "the mode set's palette";
     run.performSteps(7, 11);
     EXPECT_EQ(machine.screen().cursorShape(), CursorShape::normal);
     EXPECT_EQ(run.performAll().kind, RunOutcome::Kind::complete);

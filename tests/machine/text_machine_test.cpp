@@ -45,7 +45,7 @@ TEST(TextMachine, SettingTheModeItIsInChangesNothing) {
     EXPECT_EQ(screenText(console.machine(), 10, 10, 13), "keep");
     EXPECT_EQ(console.machine().screen().cursor(), (CursorPosition{14, 10}));
     EXPECT_EQ(console.machine().screen().cursorShape(), CursorShape::hidden);
-    EXPECT_EQ(console.machine().dac().colour(7), (DacColour{45, 45, 45}));
+    EXPECT_EQ(console.machine().dac().colour(7), (RgbTriple{45, 45, 45}));
 }
 
 TEST(TextMachine, ARealModeChangeClearsReloadsThePaletteAndShowsTheCursor) {
@@ -59,7 +59,7 @@ TEST(TextMachine, ARealModeChangeClearsReloadsThePaletteAndShowsTheCursor) {
     EXPECT_EQ(console.machine().videoMode(), ColourTextMode);
     EXPECT_EQ(screenText(console.machine(), 1), std::string(80, ' '));
     EXPECT_EQ(attributeAt(console.machine(), 1, 1), 0x07) << "the mode set's own blanks";
-    EXPECT_EQ(console.machine().dac().colour(63), (DacColour{63, 63, 63}));
+    EXPECT_EQ(console.machine().dac().colour(63), (RgbTriple{63, 63, 63}));
     EXPECT_EQ(console.machine().screen().cursorShape(), CursorShape::normal);
     EXPECT_EQ(console.machine().screen().cursor(), (CursorPosition{1, 1}));
 }

@@ -10,7 +10,7 @@ namespace {
 TEST(VgaDac, TheSixteenTextColoursStartInTheStandardPalette) {
     struct Entry {
         int dacRegister;
-        DacColour colour;
+        RgbTriple colour;
     };
     const Entry standard[] = {
         {0, {0, 0, 0}},     {1, {0, 0, 42}},    {2, {0, 42, 0}},    {3, {0, 42, 42}},
@@ -27,8 +27,8 @@ TEST(VgaDac, DataWritesFillARegisterAndStepToTheNext) {
     VgaDac dac;
     dac.portOut(DacWriteIndexPort, 0x38);
     for (const std::uint8_t v : {10, 20, 30, 1, 2, 3}) dac.portOut(DacDataPort, v);
-    EXPECT_EQ(dac.colour(0x38), (DacColour{10, 20, 30}));
-    EXPECT_EQ(dac.colour(0x39), (DacColour{1, 2, 3}));
+    EXPECT_EQ(dac.colour(0x38), (RgbTriple{10, 20, 30}));
+    EXPECT_EQ(dac.colour(0x39), (RgbTriple{1, 2, 3}));
     EXPECT_EQ(dac.portIn(DacWriteIndexPort), 0x3A);
 }
 
@@ -37,16 +37,16 @@ TEST(VgaDac, ARegisterChangesOnlyWithItsThirdValue) {
     dac.portOut(DacWriteIndexPort, 1);
     dac.portOut(DacDataPort, 63);
     dac.portOut(DacDataPort, 63);
-    EXPECT_EQ(dac.colour(1), (DacColour{0, 0, 42}));
+    EXPECT_EQ(dac.colour(1), (RgbTriple{0, 0, 42}));
     dac.portOut(DacDataPort, 63);
-    EXPECT_EQ(dac.colour(1), (DacColour{63, 63, 63}));
+    EXPECT_EQ(dac.colour(1), (RgbTriple{63, 63, 63}));
 }
 
 TEST(VgaDac, ValuesAreMaskedToSixBits) {
     VgaDac dac;
     dac.portOut(DacWriteIndexPort, 9);
     for (const std::uint8_t v : {0xFF, 0x40, 0x7F}) dac.portOut(DacDataPort, v);
-    EXPECT_EQ(dac.colour(9), (DacColour{63, 0, 63}));
+    EXPECT_EQ(dac.colour(9), (RgbTriple{63, 0, 63}));
 }
 
 TEST(VgaDac, ReadsDeliverRedGreenBlueAndStepOn) {
@@ -70,7 +70,7 @@ TEST(VgaDac, AModeSetReloadsTheDefaultsAndThePixelMaskIsKept) {
     EXPECT_EQ(dac.portIn(PixelMaskPort), 0x0F);
     dac.setColour(7, {1, 2, 3});
     dac.loadDefaultPalette();
-    EXPECT_EQ(dac.colour(7), (DacColour{42, 42, 42}));
+    EXPECT_EQ(dac.colour(7), (RgbTriple{42, 42, 42}));
 }
 
 TEST(VgaDac, CountsOnlyRealChanges) {

@@ -20,7 +20,7 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 std::string keysOf(const DecodedInput& input) { return std::string(input.keys.begin(), input.keys.end()); }
 
 // All at one moment, then long enough after for anything held to settle.
-std::string decodeAll(const std::string& bytes, InputEncoding encoding = InputEncoding::utf8) {
+std::string decodeAll(const std::string& bytes, TextEncoding encoding = TextEncoding::utf8) {
     KeyDecoder decoder(encoding);
     DecodedInput out;
     decoder.feed(bytesOf(bytes), milliseconds(0), out);
@@ -314,8 +314,8 @@ TEST(KeyDecoder, AnOverlongStringIsDropped) {
 }
 
 TEST(KeyDecoder, CodePageInputTakesEveryByteAsItsCharacter) {
-    EXPECT_EQ(decodeAll("\x82\x9C\xA4\xFF", InputEncoding::codePage437), "\x82\x9C\xA4\xFF");
-    EXPECT_EQ(decodeAll("\x1B[A\x7F", InputEncoding::codePage437), extended('\x48') + "\b");
+    EXPECT_EQ(decodeAll("\x82\x9C\xA4\xFF", TextEncoding::codePage437), "\x82\x9C\xA4\xFF");
+    EXPECT_EQ(decodeAll("\x1B[A\x7F", TextEncoding::codePage437), extended('\x48') + "\b");
 }
 
 }  // namespace

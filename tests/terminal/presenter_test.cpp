@@ -29,7 +29,7 @@ std::size_t countOf(const std::string& text, std::string_view piece) {
     return count;
 }
 
-void setDac(TextMachine& machine, int dacRegister, DacColour colour) { machine.dac().setColour(dacRegister, colour); }
+void setDac(TextMachine& machine, int dacRegister, RgbTriple colour) { machine.dac().setColour(dacRegister, colour); }
 
 class PresenterTest : public ::testing::Test {
 protected:
@@ -41,7 +41,7 @@ protected:
     }
     // A blank screen drawn once, so that the next frame shows only the difference.
     Presenter settled(const TerminalProfile& profile, TerminalSize size = {}) {
-        Presenter presenter(profile, OutputEncoding::utf8, size);
+        Presenter presenter(profile, TextEncoding::utf8, size);
         frame(presenter, 0);
         return presenter;
     }
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(PresenterTest, FirstFrameClearsSetsTheWholePaletteAndDrawsEveryCell) {
     machine.screen().setCursorShape(CursorShape::hidden);
-    Presenter presenter(profileFor(ColourMode::palette), OutputEncoding::utf8, {});
+    Presenter presenter(profileFor(ColourMode::palette), TextEncoding::utf8, {});
     const std::string out = frame(presenter, 0);
     // The default palette, in ANSI's order: entry 1 is the PC's red (4), entry 3 its brown (DAC 20).
     const std::string palette =
@@ -94,7 +94,7 @@ TEST_F(PresenterTest, GlyphsAreCodePage437InUtf8) {
 }
 
 TEST_F(PresenterTest, WithoutUtf8TheBytesGoRawAndControlsAsBlanks) {
-    Presenter presenter(profileFor(ColourMode::palette), OutputEncoding::codePage437, {});
+    Presenter presenter(profileFor(ColourMode::palette), TextEncoding::codePage437, {});
     frame(presenter, 0);
     const std::uint8_t glyphs[] = {0x01, 0x1B, 0x7F, 0xB0, 0x82};
     for (int i = 0; i < 5; ++i) machine.screen().setCell(1 + i, 1, {glyphs[i], 0x07});
@@ -153,7 +153,7 @@ TEST_F(PresenterTest, ACellWrittenWithWhatItAlreadyShowsDrawsNothing) {
 TEST_F(PresenterTest, DirectColourRedrawsTheCellsOfAChangedColourOnly) {
     machine.screen().setCell(1, 1, {'R', 0x04});
     machine.screen().setCell(2, 1, {'G', 0x02});
-    Presenter presenter(profileFor(ColourMode::directColour), OutputEncoding::utf8, {});
+    Presenter presenter(profileFor(ColourMode::directColour), TextEncoding::utf8, {});
     const std::string first = frame(presenter, 0);
     EXPECT_TRUE(first.starts_with(std::string(Clear) + "\x1B[0;38;2;170;0;0;48;2;0;0;0mR\x1B[38;2;0;170;0mG"));
     setDac(machine, 0x04, {63, 0, 0});
@@ -162,7 +162,7 @@ TEST_F(PresenterTest, DirectColourRedrawsTheCellsOfAChangedColourOnly) {
 }
 
 TEST_F(PresenterTest, DirectColourRedrawsEveryCellWhenTheBackgroundColourChanges) {
-    Presenter presenter(profileFor(ColourMode::directColour), OutputEncoding::utf8, {});
+    Presenter presenter(profileFor(ColourMode::directColour), TextEncoding::utf8, {});
     frame(presenter, 0);
     setDac(machine, 0x00, {0, 0, 21});
     const std::string out = frame(presenter, 100);
@@ -174,7 +174,7 @@ TEST_F(PresenterTest, DirectColourRedrawsOnlyTheCellsThatShowTheChangedColour) {
     // Light grey on black everywhere; a full block shows only its foreground, a blank only its background.
     machine.screen().setCell(1, 1, {0xDB, 0x17});
     machine.screen().setCell(2, 1, {'x', 0x17});
-    Presenter presenter(profileFor(ColourMode::directColour), OutputEncoding::utf8, {});
+    Presenter presenter(profileFor(ColourMode::directColour), TextEncoding::utf8, {});
     frame(presenter, 0);
     setDac(machine, 0x07, {63, 63, 63});
     const std::string light = frame(presenter, 100);
@@ -189,7 +189,7 @@ TEST_F(PresenterTest, DirectColourRedrawsOnlyTheCellsThatShowTheChangedColour) {
 
 TEST_F(PresenterTest, TwoHundredFiftySixColoursTakeTheNearestFixedColour) {
     machine.screen().setCell(1, 1, {'R', 0x4F});
-    Presenter presenter(profileFor(ColourMode::fixed256), OutputEncoding::utf8, {});
+    Presenter presenter(profileFor(ColourMode::fixed256), TextEncoding::utf8, {});
     EXPECT_TRUE(frame(presenter, 0).starts_with(std::string(Clear) + "\x1B[0;38;5;231;48;5;124mR"));
     // A change too small to move the nearest colour redraws nothing.
     setDac(machine, 0x04, {43, 0, 0});
@@ -210,7 +210,7 @@ TEST_F(PresenterTest, ASmallerTerminalGetsTheTopLeftClippedNeverWrapped) {
         for (int row = 1; row <= ScreenRows; ++row) machine.screen().setCell(column, row, {'@', 0x07});
     }
     machine.screen().moveCursor({60, 20});
-    Presenter presenter(profileFor(ColourMode::palette), OutputEncoding::utf8, {40, 10});
+    Presenter presenter(profileFor(ColourMode::palette), TextEncoding::utf8, {40, 10});
     const std::string out = frame(presenter, 0);
     EXPECT_EQ(countOf(out, "@"), 400u);
     for (int row = 2; row <= 10; ++row) {

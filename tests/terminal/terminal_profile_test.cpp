@@ -1,5 +1,5 @@
 // How the colour mode is chosen from the replies to the one write of queries and from the
-// environment, and the colour arithmetic the presenter relies on.
+// environment.
 
 #include "terminal/terminal_profile.h"
 
@@ -88,7 +88,7 @@ TEST(TerminalProfile, ReportedEntriesAreKeptAsTheTerminalWroteThem) {
         {Kind::deviceAttributes, "64;1;2"},
     };
     const TerminalProfile profile = chooseProfile({.term = "xterm"}, replies);
-    for (int entry = 0; entry < TextColours; ++entry) {
+    for (int entry = 0; entry < TextColourCount; ++entry) {
         const auto& reported = profile.reportedPalette[static_cast<std::size_t>(entry)];
         if (entry == 1) {
             EXPECT_EQ(reported, "rgb:cdcd/0000/0000");
@@ -102,7 +102,7 @@ TEST(TerminalProfile, ReportedEntriesAreKeptAsTheTerminalWroteThem) {
 
 TEST(TerminalProfile, OneWriteAsksForEveryEntryTheNameAndTheAttributesLast) {
     const std::string_view query = capabilityQuery();
-    for (int entry = 0; entry < TextColours; ++entry) {
+    for (int entry = 0; entry < TextColourCount; ++entry) {
         EXPECT_NE(query.find(";" + std::to_string(entry) + ";?"), std::string_view::npos) << entry;
     }
     EXPECT_TRUE(query.starts_with("\x1B]4;0;?;1;?"));
@@ -110,39 +110,6 @@ TEST(TerminalProfile, OneWriteAsksForEveryEntryTheNameAndTheAttributesLast) {
     EXPECT_NE(query.find("\x1B[>q"), std::string_view::npos);
     EXPECT_FALSE(answersQueries({.term = "linux"}));
     EXPECT_TRUE(answersQueries({.term = "xterm"}));
-}
-
-TEST(TerminalColours, PcColoursSwapRedAndBlueForAnsi) {
-    const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-    for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(ansiColourFor(pc), ansi[pc]) << pc;
-}
-
-TEST(TerminalColours, SixBitValuesScaleToEightBits) {
-    EXPECT_EQ(eightBitLevel(0), 0);
-    EXPECT_EQ(eightBitLevel(1), 4);
-    EXPECT_EQ(eightBitLevel(21), 85);
-    EXPECT_EQ(eightBitLevel(42), 170);
-    EXPECT_EQ(eightBitLevel(62), 251);
-    EXPECT_EQ(eightBitLevel(63), 255);
-    for (int v = 1; v < 64; ++v)
-        EXPECT_GT(eightBitLevel(static_cast<std::uint8_t>(v)), eightBitLevel(static_cast<std::uint8_t>(v - 1)));
-}
-
-TEST(TerminalColours, NearestFixedColourAvoidsTheThemeEntries) {
-    EXPECT_EQ(nearestFixedColour({0, 0, 0}), 16);
-    EXPECT_EQ(nearestFixedColour({255, 255, 255}), 231);
-    EXPECT_EQ(nearestFixedColour({170, 0, 0}), 124);
-    EXPECT_EQ(nearestFixedColour({128, 128, 128}), 244) << "the grey ramp beats the cube";
-    EXPECT_EQ(nearestFixedColour({85, 255, 85}), 83);
-}
-
-TEST(TerminalColours, TheTextPaletteGoesThroughTheAttributeControllerAndPixelMask) {
-    VgaDac dac;
-    const TextPalette palette = textPaletteOf(dac);
-    EXPECT_EQ(palette[6], (DacColour{42, 21, 0})) << "brown is DAC register 20";
-    EXPECT_EQ(palette[9], (DacColour{21, 21, 63}));
-    dac.portOut(PixelMaskPort, 0x0F);
-    EXPECT_EQ(textPaletteOf(dac)[9], dac.colour(0x09)) << "register 39h masked to 09h";
 }
 
 }  // namespace

@@ -105,11 +105,6 @@ TEST(BinaryText, IsTheCellMemoryRowAfterRow) {
     }
 }
 
-TEST(ScreenImage, TakesTheDacsSixBitIntensitiesToEightBits) {
-    const std::pair<int, int> levels[] = {{0, 0}, {21, 85}, {42, 170}, {63, 255}, {1, 4}, {62, 251}};
-    for (const auto& [six, eight] : levels) EXPECT_EQ(eightBitIntensity(static_cast<std::uint8_t>(six)), eight) << six;
-}
-
 // A font of 256 blank glyphs but one, full, that its Unicode table gives to U+2588 (the full
 // block); the glyph's own place in the font is not code page 437's.
 std::string writeTestFont() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "machine/text_colours.h"
+
 namespace zem {
 namespace {
 
@@ -12,9 +14,6 @@ constexpr std::uint8_t EndOfFile = 0x1A;
 int foreground(std::uint8_t attribute) { return attribute & 0x0F; }
 int background(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
 bool blinks(std::uint8_t attribute) { return (attribute & BlinkBit) != 0; }
-
-// The PC numbers its colours blue-green-red from bit 0, SGR red-green-blue.
-int sgrColour(int pcColour) { return ((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour >> 2) & 1); }
 
 // A blank on black shows nothing of its foreground, so it can take any colour that is on black.
 bool looksTheSame(const Cell& cell, std::uint8_t attribute) {
@@ -47,8 +46,8 @@ std::string selectGraphicRendition(std::uint8_t attribute) {
     std::string sgr = "\x1B[0;";
     if (foreground(attribute) >= 8) sgr += "1;";
     if (blinks(attribute)) sgr += "5;";
-    sgr += "3" + std::to_string(sgrColour(foreground(attribute) & 7)) + ";4" +
-           std::to_string(sgrColour(background(attribute))) + "m";
+    sgr += "3" + std::to_string(swapPcAnsiColourOrder(foreground(attribute) & 7)) + ";4" +
+           std::to_string(swapPcAnsiColourOrder(background(attribute))) + "m";
     return sgr;
 }
 

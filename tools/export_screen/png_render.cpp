@@ -15,7 +15,7 @@ struct RgbRaster {
     int height;
     std::vector<std::uint8_t> pixels;  // 3 bytes a pixel, row after row
 
-    void set(int x, int y, ScreenColour c) {
+    void set(int x, int y, Rgb24 c) {
         auto* p = &pixels[static_cast<std::size_t>((y * width + x) * 3)];
         p[0] = c.red;
         p[1] = c.green;
@@ -29,8 +29,8 @@ RgbRaster drawScreen(const ScreenImage& image, const VgaFont& font) {
     for (int row = 1; row <= ScreenRows; ++row) {
         for (int column = 1; column <= ScreenColumns; ++column) {
             const Cell& cell = image.cell(column, row);
-            const ScreenColour ink = image.colours[cell.attribute & 0x0F];
-            const ScreenColour paper = image.colours[(cell.attribute >> 4) & 0x07];
+            const Rgb24 ink = image.colours[cell.attribute & 0x0F];
+            const Rgb24 paper = image.colours[(cell.attribute >> 4) & 0x07];
             const auto& glyph = font.glyphs[cell.character];
             const bool cursorHere = image.cursorVisible && image.cursor.column == column && image.cursor.row == row;
             for (int line = 0; line < GlyphHeight; ++line) {

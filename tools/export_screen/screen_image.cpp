@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "effects/palette.h"
-
 namespace zem {
 
 ScreenImage captureScreen(const MachineConsole& console) {
@@ -11,13 +9,8 @@ ScreenImage captureScreen(const MachineConsole& console) {
     ScreenImage image;
     const auto cells = machine.screen().cells();
     std::copy(cells.begin(), cells.end(), image.cells.begin());
-    for (std::int16_t colour = 0; colour < TextColourCount; ++colour) {
-        // The pixel mask stands between the attribute controller and the DAC, as on the adapter.
-        const int dacRegister = dacIndexForColour(colour) & machine.dac().pixelMask();
-        const DacColour& c = machine.dac().colour(dacRegister);
-        image.colours[static_cast<std::size_t>(colour)] = {eightBitIntensity(c.red), eightBitIntensity(c.green),
-                                                           eightBitIntensity(c.blue)};
-    }
+    const TextPalette shown = textPaletteOf(machine.dac());
+    std::transform(shown.begin(), shown.end(), image.colours.begin(), rgb24Of);
     image.cursor = machine.screen().cursor();
     image.cursorVisible = machine.screen().cursorShape() == CursorShape::normal;
     return image;
