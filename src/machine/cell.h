@@ -19,4 +19,9 @@ inline constexpr int ScreenColumns = 80;
 inline constexpr int ScreenRows = 25;
 inline constexpr std::uint8_t BlinkBit = 0x80;
 
+// The parts of an attribute byte.
+constexpr int foregroundOf(std::uint8_t attribute) { return attribute & 0x0F; }
+constexpr int backgroundOf(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
+constexpr bool blinks(std::uint8_t attribute) { return (attribute & BlinkBit) != 0; }
+
 }  // namespace zem

@@ -18,9 +18,6 @@ constexpr std::string_view ResetRendition = "\x1B[0m";
 constexpr std::string_view StringTerminator = "\x1B\\";
 constexpr char HexDigits[] = "0123456789abcdef";
 
-constexpr int foregroundOf(std::uint8_t attribute) { return attribute & 0x0F; }
-constexpr int backgroundOf(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
-constexpr bool blinks(std::uint8_t attribute) { return (attribute & BlinkBit) != 0; }
 // What of its two colours a glyph lets be seen: a blank only its background, a full block only
 // its foreground. A new colour that a cell does not show is no reason to draw it again.
 constexpr bool showsForeground(std::uint8_t character) {

@@ -11,18 +11,14 @@ namespace {
 constexpr std::uint8_t Blank = ' ';
 constexpr std::uint8_t EndOfFile = 0x1A;
 
-int foreground(std::uint8_t attribute) { return attribute & 0x0F; }
-int background(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
-bool blinks(std::uint8_t attribute) { return (attribute & BlinkBit) != 0; }
-
 // A blank on black shows nothing of its foreground, so it can take any colour that is on black.
 bool looksTheSame(const Cell& cell, std::uint8_t attribute) {
     if (cell.attribute == attribute) return true;
-    return cell.character == Blank && background(cell.attribute) == 0 && background(attribute) == 0 &&
+    return cell.character == Blank && backgroundOf(cell.attribute) == 0 && backgroundOf(attribute) == 0 &&
            !blinks(cell.attribute) && !blinks(attribute);
 }
 
-bool invisible(const Cell& cell) { return cell.character == Blank && background(cell.attribute) == 0; }
+bool invisible(const Cell& cell) { return cell.character == Blank && backgroundOf(cell.attribute) == 0; }
 
 // The codes that an ANSI reader acts on cannot stand in the stream as glyphs.
 std::uint8_t streamableCharacter(std::uint8_t character) {
@@ -44,10 +40,10 @@ std::uint8_t streamableCharacter(std::uint8_t character) {
 // The old editors' form: bold for the bright foregrounds, blink for bit 7.
 std::string selectGraphicRendition(std::uint8_t attribute) {
     std::string sgr = "\x1B[0;";
-    if (foreground(attribute) >= 8) sgr += "1;";
+    if (foregroundOf(attribute) >= 8) sgr += "1;";
     if (blinks(attribute)) sgr += "5;";
-    sgr += "3" + std::to_string(swapPcAnsiColourOrder(foreground(attribute) & 7)) + ";4" +
-           std::to_string(swapPcAnsiColourOrder(background(attribute))) + "m";
+    sgr += "3" + std::to_string(swapPcAnsiColourOrder(foregroundOf(attribute) & 7)) + ";4" +
+           std::to_string(swapPcAnsiColourOrder(backgroundOf(attribute))) + "m";
     return sgr;
 }
 
@@ -125,7 +121,7 @@ std::vector<std::uint8_t> ansiText(const ScreenImage& image, const std::string& 
             out.push_back(streamableCharacter(cell.character));
         }
         // A row drawn to its last column has already wrapped the cursor to the next one.
-        if (background(current) != 0) {
+        if (backgroundOf(current) != 0) {
             current = 0x07;
             append(out, "\x1B[0m");
         }

@@ -29,8 +29,8 @@ RgbRaster drawScreen(const ScreenImage& image, const VgaFont& font) {
     for (int row = 1; row <= ScreenRows; ++row) {
         for (int column = 1; column <= ScreenColumns; ++column) {
             const Cell& cell = image.cell(column, row);
-            const Rgb24 ink = image.colours[cell.attribute & 0x0F];
-            const Rgb24 paper = image.colours[(cell.attribute >> 4) & 0x07];
+            const Rgb24 ink = image.colours[foregroundOf(cell.attribute)];
+            const Rgb24 paper = image.colours[backgroundOf(cell.attribute)];
             const auto& glyph = font.glyphs[cell.character];
             const bool cursorHere = image.cursorVisible && image.cursor.column == column && image.cursor.row == row;
             for (int line = 0; line < GlyphHeight; ++line) {
