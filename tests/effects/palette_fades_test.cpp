@@ -123,6 +123,8 @@ struct FadeRun {
     std::int16_t duration;
     DacColour firstBrown;
     DacColour lastBrown;
+
+    friend void PrintTo(const FadeRun& run, std::ostream* os) { *os << run.name; }
 };
 
 constexpr DacColour Brown{42, 21, 0};

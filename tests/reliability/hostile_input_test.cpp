@@ -61,13 +61,16 @@ TEST(HostileInput, EveryByteAtEveryEntryIsRecordedByTheRules) {
     std::string keys = "\x1B";
     for (std::size_t entry = 0; entry < FormFields.size(); ++entry) keys += entryKeys + "\r";
     HeadlessRun run(keys);
-    run.performSteps(1, 17);
-    for (std::size_t step = 18; step <= 50; ++step) {
-        run.performSteps(step, step);
+    using test_support::commentLineStep;
+    using test_support::entryStep;
+    using test_support::StepNumber;
+    run.performUntil(entryStep("handle"));
+    for (StepNumber step = entryStep("handle"); step <= commentLineStep(5); ++step) {
+        run.performThrough(step);
         const CursorPosition at = run.console.machine().screen().cursor();
         ASSERT_TRUE(onScreen(at.column, at.row)) << "after step " << step;
     }
-    run.performSteps(51, 62);
+    run.performThrough(GeneratorStepCount);
     EXPECT_EQ(afterBanner(run.file()), modelAnswers(keys));
     EXPECT_EQ(run.console.keysLeft(), 0u);
 }

@@ -32,10 +32,6 @@ using test_support::runCommand;
 using test_support::TempDirectory;
 using test_support::TmuxPane;
 
-// The step that waits for a key on the title, and the first entry (handle).
-constexpr std::size_t TitleWaitStep = 11;
-constexpr std::size_t HandleStep = 18;
-
 std::vector<std::string> screenRows(const TextMachine& machine) {
     std::vector<std::string> rows;
     for (int row = 1; row <= ScreenRows; ++row) {
@@ -173,7 +169,7 @@ TEST_F(TerminalProgramTest, AWholeApplicationTypedWithEveryKindOfKey) {
 
     // The title, as the headless console shows it at the same step, in indexed colours.
     HeadlessRun title("");
-    title.performSteps(1, TitleWaitStep - 1);
+    title.performUntil(test_support::stepOf(StepKind::waitForKey));
     ASSERT_TRUE(p.waitForText("zem application generator v1.0"));
     EXPECT_EQ(p.rows(), screenRows(title.console.machine()));
     expectForegrounds(p, title.console.machine(), Colours::indexed);
@@ -309,7 +305,7 @@ TEST_F(TerminalProgramTest, ASmallerPaneShowsTheTopLeftAndAResizeRedrawsAll) {
     HeadlessRun expected(
         "\x1B"
         "abc");
-    expected.performSteps(1, HandleStep - 1);
+    expected.performUntil(test_support::entryStep("handle"));
     markField(expected.console, 12, 11);
     expected.console.writeText("abc");
     const std::vector<std::string> full = screenRows(expected.console.machine());
@@ -387,7 +383,7 @@ TEST_F(TerminalProgramTest, ManyResizesDuringAFadeEndWithTheRightScreen) {
         }
     }
     HeadlessRun expected(" ");
-    expected.performSteps(1, 17);
+    expected.performUntil(test_support::entryStep("handle"));
     markField(expected.console, 12, 11);
     const std::vector<std::string> full = screenRows(expected.console.machine());
     EXPECT_TRUE(eventually([&] { return p.rows() == full; })) << "the first form, whole, after the last resize";
