@@ -17,6 +17,7 @@
 #include "support/headless_run.h"
 #include "support/interrupted_runs.h"
 #include "support/program_run.h"
+#include "support/test_seed.h"
 #include "terminal/e2e/tmux_pane.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
@@ -341,8 +342,10 @@ class SignalAtAnyMomentTest : public TerminalProgramTest, public ::testing::With
 TEST_P(SignalAtAnyMomentTest, LeavesAWholeFileAndTheTerminalAsFound) {
     const std::string keys = test_support::typedAheadKeys(' ');
     const std::vector<std::string> allowed = test_support::filesAnInterruptionMayLeave(keys);
-    std::random_device seed;
-    const int delayMs = std::uniform_int_distribution<int>(0, 15'000)(seed);
+    const std::uint32_t seed = test_support::testSeed();
+    SCOPED_TRACE(test_support::seedNote(seed));
+    std::mt19937 draw(seed);
+    const int delayMs = std::uniform_int_distribution<int>(0, 15'000)(draw);
     SCOPED_TRACE("signal after " + std::to_string(delayMs) + " ms");
 
     pane.emplace(directory, program, TmuxPane::Options{});
