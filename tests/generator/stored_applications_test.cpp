@@ -12,6 +12,7 @@
 #include "support/case_names.h"
 #include "support/headless_run.h"
 #include "support/key_script.h"
+#include "support/keystroke_rules.h"
 #include "support/stored_files.h"
 
 namespace zem {
@@ -56,6 +57,9 @@ TEST_P(StoredApplication, IsWhatAWholeRunWithItsKeysWrites) {
     HeadlessRun run(keys);
     ASSERT_EQ(run.performAll().kind, RunOutcome::Kind::complete);
     EXPECT_EQ(run.console.keysLeft(), 0u) << "the script has keys that no entry took";
+    // So that a file stored afresh from a faulty run cannot pass for an expectation.
+    EXPECT_EQ(test_support::afterBanner(run.file()), test_support::answersByTheRules(keys))
+        << "the answers are not what the keystroke rules make of the keys";
     test_support::LineReport report;
     report.show = visibleLine;
     test_support::expectStored(storedFile("applications/" + GetParam() + ".app"), run.file(), report);
