@@ -33,13 +33,6 @@ inline StepNumber stepOf(StepKind kind, int occurrence = 1) {
     return step;
 }
 
-inline StepNumber lastStepOf(StepKind kind) {
-    for (StepNumber step = GeneratorScript.size(); step >= 1; --step) {
-        if (scriptStep(step).kind == kind) return step;
-    }
-    throw std::out_of_range("no step of kind " + std::to_string(static_cast<int>(kind)));
-}
-
 inline StepNumber stepShowing(const ScreenPicture& picture) {
     for (StepNumber step = 1; step <= GeneratorScript.size(); ++step) {
         const auto* shown = std::get_if<const ScreenPicture*>(&scriptStep(step).arguments);
@@ -61,7 +54,7 @@ inline std::string_view labelName(const FormField& field) {
 
 // The entry step of the field whose label names it ("handle", "city, state", "takes me").
 inline StepNumber entryStep(std::string_view name) {
-    for (StepNumber step = nextStepOf(StepKind::enterField); step <= GeneratorScript.size(); ++step) {
+    for (StepNumber step = 1; step <= GeneratorScript.size(); ++step) {
         if (scriptStep(step).kind == StepKind::enterField && labelName(fieldOf(step)) == name) return step;
     }
     throw std::out_of_range("no entry is labelled \"" + std::string(name) + "\"");
