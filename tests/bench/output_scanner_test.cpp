@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/case_names.h"
+
 namespace zem::bench {
 namespace {
 
@@ -75,7 +77,8 @@ TEST_P(OutputScannerTest, GivesTheSameEventsInOneReadAndByteByByte) {
     EXPECT_EQ(split.tokens, c.tokens) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, OutputScannerTest, ::testing::ValuesIn(ScanCases));
+INSTANTIATE_TEST_SUITE_P(Sequences, OutputScannerTest, ::testing::ValuesIn(ScanCases),
+                         test_support::NamedAfter<&ScanCase::what>{});
 
 TEST(OutputScannerLimitTest, DropsAnOverlongStringAndGoesOn) {
     TokenSink sink;

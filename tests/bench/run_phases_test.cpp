@@ -70,6 +70,11 @@ void caption(Recording& recording, std::size_t phase, std::int64_t fromMs, std::
 
 enum class LastFrames : std::uint8_t { onTime, heldBack, withGlyphs };
 
+std::string nameOf(LastFrames lastFrames) {
+    constexpr const char* Names[] = {"onTime", "heldBack", "withGlyphs"};
+    return Names[static_cast<int>(lastFrames)];
+}
+
 // The run as a palette-mode presenter shows it, every phase on time.
 Recording paletteModeRun(LastFrames lastFrames = LastFrames::onTime) {
     const bool held = lastFrames == LastFrames::heldBack;
@@ -124,7 +129,8 @@ TEST_P(RunPhasesTimingTest, FindsEveryPhaseOfAPaletteModeRunWithItsTimesAndBytes
 }
 
 INSTANTIATE_TEST_SUITE_P(LastFrames, RunPhasesTimingTest,
-                         ::testing::Values(LastFrames::onTime, LastFrames::heldBack, LastFrames::withGlyphs));
+                         ::testing::Values(LastFrames::onTime, LastFrames::heldBack, LastFrames::withGlyphs),
+                         [](const ::testing::TestParamInfo<LastFrames>& frames) { return nameOf(frames.param); });
 
 TEST(RunPhasesTest, FindsNoFadeWhereTheColoursDoNotMoveAsTheRunDoes) {
     Recording recording = paletteModeRun();

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace zem::bench {
 namespace {
 
@@ -49,7 +51,8 @@ TEST_P(ScreenChangeTest, ReadsTheDirection) {
     EXPECT_EQ(compareScreens(c.before, c.after), c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, ScreenChangeTest, ::testing::ValuesIn(ChangeCases));
+INSTANTIATE_TEST_SUITE_P(Changes, ScreenChangeTest, ::testing::ValuesIn(ChangeCases),
+                         test_support::NamedAfter<&ChangeCase::what>{});
 
 }  // namespace
 }  // namespace zem::bench

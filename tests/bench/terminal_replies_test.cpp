@@ -7,6 +7,7 @@
 #include <string>
 
 #include "harness/output_scanner.h"
+#include "support/case_names.h"
 
 namespace zem::bench {
 namespace {
@@ -57,7 +58,8 @@ TEST_P(TerminalRepliesTest, AnswersLikeXterm) {
     EXPECT_EQ(xtermReplyTo(sequence), c.reply) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Queries, TerminalRepliesTest, ::testing::ValuesIn(ReplyCases));
+INSTANTIATE_TEST_SUITE_P(Queries, TerminalRepliesTest, ::testing::ValuesIn(ReplyCases),
+                         test_support::NamedAfter<&ReplyCase::what>{});
 
 }  // namespace
 }  // namespace zem::bench

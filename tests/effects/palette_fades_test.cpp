@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/headless_console.h"
+#include "support/case_names.h"
 
 namespace zem {
 namespace {
@@ -114,16 +115,35 @@ std::vector<std::map<int, RgbTriple>> palettesWritten(const HeadlessConsole& con
     return palettes;
 }
 
+// One fade of the script's kind and duration, and the brown (colour 6, DAC register 20) it
+// writes first and last, from the standard palette's 42, 21, 0.
 struct FadeRun {
-    void (*fade)(TextConsole&, const PaletteSnapshot&, std::int16_t, std::int16_t, std::int16_t);
     const char* name;
+    void (*fade)(TextConsole&, const PaletteSnapshot&, std::int16_t, std::int16_t, std::int16_t);
     std::int16_t duration;
+    RgbTriple firstBrown;
+    RgbTriple lastBrown;
+
+    friend void PrintTo(const FadeRun& run, std::ostream* os) { *os << run.name; }
+};
+
+constexpr RgbTriple Brown{42, 21, 0};
+constexpr RgbTriple Black{0, 0, 0};
+constexpr RgbTriple Grey{45, 45, 45};
+
+const FadeRun ScriptFades[] = {
+    {"fadeToGrey23000", fadeToGrey, 23000, Brown, Grey},
+    {"fadeFromBlack23000", fadeFromBlack, 23000, Black, Brown},
+    {"fadeToBlack15000", fadeToBlack, 15000, Brown, Black},
+    {"fadeFromBlack29000", fadeFromBlack, 29000, Black, Brown},
+    // One step: the start, then the end.
+    {"fadeToBlack17", fadeToBlack, 17, Brown, Black},
 };
 
 class FadeStepsTest : public ::testing::TestWithParam<FadeRun> {};
 
 TEST_P(FadeStepsTest, WaitsOneMillisecondBeforeEachOfItsStepsAndEndsExactly) {
-    const FadeRun run = GetParam();
+    const FadeRun& run = GetParam();
     const PaletteSnapshot snapshot = standardSnapshot();
     HeadlessConsole console;
     console.machine().dac().setColour(7, {1, 1, 1});
@@ -138,34 +158,15 @@ TEST_P(FadeStepsTest, WaitsOneMillisecondBeforeEachOfItsStepsAndEndsExactly) {
     ASSERT_EQ(palettes.size(), static_cast<std::size_t>(n + 1));
     for (const auto& palette : palettes) ASSERT_EQ(palette.size(), 16u);
     const int brown = 20;
-    const RgbTriple s = snapshot.colours[6];
-    const std::string name = run.name;
-    const RgbTriple first = palettes.front().at(brown);
-    const RgbTriple last = palettes.back().at(brown);
-    if (name == "fadeFromBlack") {
-        EXPECT_EQ(first, (RgbTriple{0, 0, 0}));
-        EXPECT_EQ(last, s);
-    } else if (name == "fadeToBlack") {
-        EXPECT_EQ(first, s);
-        EXPECT_EQ(last, (RgbTriple{0, 0, 0}));
-    } else {
-        EXPECT_EQ(first, s);
-        EXPECT_EQ(last, (RgbTriple{GreyLevel, GreyLevel, GreyLevel}));
-    }
+    EXPECT_EQ(palettes.front().at(brown), run.firstBrown);
+    EXPECT_EQ(palettes.back().at(brown), run.lastBrown);
     // The DAC holds the end palette afterwards, and the snapshot is what it was.
-    EXPECT_EQ(console.machine().dac().colour(brown), last);
+    EXPECT_EQ(console.machine().dac().colour(brown), run.lastBrown);
     EXPECT_EQ(snapshot.colours, standardSnapshot().colours);
 }
 
-INSTANTIATE_TEST_SUITE_P(TheScriptsFades, FadeStepsTest,
-                         ::testing::Values(FadeRun{fadeToGrey, "fadeToGrey", 23000},
-                                           FadeRun{fadeFromBlack, "fadeFromBlack", 23000},
-                                           FadeRun{fadeToBlack, "fadeToBlack", 15000},
-                                           FadeRun{fadeFromBlack, "fadeFromBlack", 29000},
-                                           FadeRun{fadeToBlack, "fadeToBlack", 17}),
-                         [](const ::testing::TestParamInfo<FadeRun>& p) {
-                             return std::string(p.param.name) + std::to_string(p.param.duration);
-                         });
+INSTANTIATE_TEST_SUITE_P(TheScriptsFades, FadeStepsTest, ::testing::ValuesIn(ScriptFades),
+                         test_support::NamedAfter<&FadeRun::name>{});
 
 TEST(Fades, AChannelAtItsEndStaysThereAtEveryStep) {
     PaletteSnapshot snapshot;

@@ -8,6 +8,7 @@
 
 #include "appfile/application_file.h"
 #include "console/headless_console.h"
+#include "support/case_names.h"
 #include "support/screen_text.h"
 #include "support/temp_directory.h"
 
@@ -96,11 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditorCase{"wholly erased", "ab\b\b\r", 5, "[.....]", "ab\b\b", "ab" + Erase + Erase, 12},
         EditorCase{"erased more than retyped", "abcd\b\bx\r", 5, "[abx..]", "abcd\b\bx", "abcd" + Erase + Erase + "x",
                    15}),
-    [](const ::testing::TestParamInfo<EditorCase>& p) {
-        std::string name;
-        for (const char* c = p.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
+    test_support::NamedAfter<&EditorCase::what>{});
 
 TEST(FieldEntry, TheMarkerSetsDarkGreyAndLeavesTheCursorOnTheFirstCell) {
     HeadlessConsole console;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/headless_console.h"
+#include "support/case_names.h"
 #include "support/screen_text.h"
 
 namespace zem {
@@ -57,8 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Renditions, SgrColourTest,
                                            SgrCase{"\x1B[5;37;41m", 0xC7},         // blink
                                            SgrCase{"\x1B[7m", 0x70},               // reverse
                                            SgrCase{"\x1B[1;7m", 0x78},             // reverse keeps the bright bit
-                                           SgrCase{"\x1B[32;44;8m", 0x11},   // concealed: foreground as background
-                                           SgrCase{"\x1B[38;2;9m", 0x07}));  // unknown renditions change nothing
+                                           SgrCase{"\x1B[32;44;8m", 0x11},  // concealed: foreground as background
+                                           SgrCase{"\x1B[38;2;9m", 0x07}),  // unknown renditions change nothing
+                         test_support::NamedAfter<&SgrCase::sequence>{});
 
 TEST_F(StandardOutputTest, WrapsFromColumn80AndScrollsFromRow25) {
     console.moveCursor(79, 24);

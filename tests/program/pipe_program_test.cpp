@@ -25,20 +25,20 @@ protected:
 };
 
 TEST_F(PipeProgramTest, AKeyThenEnterForEverWritesTheEmptyApplication) {
-    const auto result = runProgram(program, directory.path(), "x\r");
+    const auto result = runProgram({.program = program, .directory = directory.path(), .input = "x\r"});
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.errors, "");
     const std::string file = readWholeFile(directory / "ZEM.APP");
     EXPECT_EQ(file.size(), 1131u);
     EXPECT_EQ(file.substr(file.size() - 10), "\r\n\r\n\r\n\r\n\r\n");
     // Standard output carries the program's bytes: the captions, the markers and the end.
-    EXPECT_NE(result.standardOutput.find("\x1B[0;1;30;40m."), std::string::npos);
-    EXPECT_EQ(result.standardOutput.substr(result.standardOutput.size() - 7), "E\r\n\x1B[0m");
+    EXPECT_NE(result.output.find("\x1B[0;1;30;40m."), std::string::npos);
+    EXPECT_EQ(result.output.substr(result.output.size() - 7), "E\r\n\x1B[0m");
 }
 
 TEST_F(PipeProgramTest, KeyBytesArriveExactlyAsTyped) {
     const std::string keys = std::string("\0H", 2) + "zed\bro\r\x1B\x03\r";
-    const auto result = runProgram(program, directory.path(), keys);
+    const auto result = runProgram({.program = program, .directory = directory.path(), .input = keys});
     EXPECT_EQ(result.exitStatus, 0);
     const std::string file = readWholeFile(directory / "ZEM.APP");
     EXPECT_NE(file.find("handle     : Hzed\bro\r\nabbrev     : \x1B\x03\r\n"), std::string::npos);
@@ -46,27 +46,27 @@ TEST_F(PipeProgramTest, KeyBytesArriveExactlyAsTyped) {
 
 TEST_F(PipeProgramTest, AFileThatCannotBeMadeIsReportedAndNothingShows) {
     std::filesystem::create_directory(directory / "ZEM.APP");
-    const auto result = runProgram(program, directory.path(), "");
+    const auto result = runProgram({.program = program, .directory = directory.path()});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.standardError, "zemapp: cannot write ZEM.APP: Is a directory\n");
-    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.errors, "zemapp: cannot write ZEM.APP: Is a directory\n");
+    EXPECT_EQ(result.output, "");
 }
 
 TEST_F(PipeProgramTest, AReadOnlyApplicationIsKeptAndReported) {
     writeWholeFile(directory / "ZEM.APP", "an earlier application");
     ::chmod((directory / "ZEM.APP").c_str(), 0444);
-    const auto result = runProgram(program, directory.path(), "");
+    const auto result = runProgram({.program = program, .directory = directory.path()});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.standardError, "zemapp: cannot write ZEM.APP: Permission denied\n");
+    EXPECT_EQ(result.errors, "zemapp: cannot write ZEM.APP: Permission denied\n");
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), "an earlier application");
 }
 
 TEST_F(PipeProgramTest, AFullDiskIsReportedAfterTheRun) {
     std::filesystem::create_symlink("/dev/full", directory / "ZEM.APP");
-    const auto result = runProgram(program, directory.path(), "");
+    const auto result = runProgram({.program = program, .directory = directory.path()});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.standardError, "zemapp: ZEM.APP is incomplete: No space left on device\n");
-    EXPECT_EQ(result.standardOutput.substr(result.standardOutput.size() - 7), "E\r\n\x1B[0m") << "the run went on";
+    EXPECT_EQ(result.errors, "zemapp: ZEM.APP is incomplete: No space left on device\n");
+    EXPECT_EQ(result.output.substr(result.output.size() - 7), "E\r\n\x1B[0m") << "the run went on";
 }
 
 }  // namespace

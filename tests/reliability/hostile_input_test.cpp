@@ -1,5 +1,6 @@
-// Input no applicant should type, and more of it than anyone would: every byte at every entry,
-// and a paste of megabytes. Nothing accepted may be lost, and nothing may grow without bound.
+// Input no applicant should type: every byte at every entry, and escape sequences. Nothing
+// accepted may be lost, and nothing may leave the emulated screen. (A paste of megabytes into the
+// built program: program/pasted_input_test.cpp.)
 
 #include <gtest/gtest.h>
 
@@ -7,48 +8,15 @@
 
 #include "application/form_field.h"
 #include "support/headless_run.h"
-#include "support/program_run.h"
+#include "support/keystroke_rules.h"
 #include "support/screen_text.h"
 
 namespace zem {
 namespace {
 
+using test_support::afterBanner;
+using test_support::answersByTheRules;
 using test_support::HeadlessRun;
-
-// What the file holds after the banner for a key stream, by the keystroke rules alone: the title
-// wait takes one byte, each entry takes bytes up to its Enter within its capacity, and Enter
-// comes for ever once the keys run out.
-std::string modelAnswers(const std::string& keys) {
-    std::string file;
-    std::size_t next = keys.empty() ? 0 : 1;
-    for (const FormField& field : FormFields) {
-        for (const char c : field.fileText) {
-            if (c == '\n') file += '\r';
-            file += c;
-        }
-        int held = 0;
-        while (next < keys.size() && keys[next] != '\r') {
-            const char key = keys[next++];
-            if (key == '\b') {
-                if (held > 0) {
-                    file += '\b';
-                    --held;
-                }
-            } else if (held < field.capacity) {
-                if (key == '\n') file += '\r';
-                file += key;
-                ++held;
-            }
-        }
-        if (next < keys.size()) ++next;  // the Enter
-    }
-    return file;
-}
-
-std::string afterBanner(const std::string& file) {
-    const std::size_t bannerOnDisk = 553;
-    return file.size() < bannerOnDisk ? std::string() : file.substr(bannerOnDisk);
-}
 
 TEST(HostileInput, EveryByteAtEveryEntryIsRecordedByTheRules) {
     // Each byte is typed and taken back, so that every entry, however small, sees all of them.
@@ -61,14 +29,17 @@ TEST(HostileInput, EveryByteAtEveryEntryIsRecordedByTheRules) {
     std::string keys = "\x1B";
     for (std::size_t entry = 0; entry < FormFields.size(); ++entry) keys += entryKeys + "\r";
     HeadlessRun run(keys);
-    run.performSteps(1, 17);
-    for (std::size_t step = 18; step <= 50; ++step) {
-        run.performSteps(step, step);
+    using test_support::commentLineStep;
+    using test_support::entryStep;
+    using test_support::StepNumber;
+    run.performUntil(entryStep("handle"));
+    for (StepNumber step = entryStep("handle"); step <= commentLineStep(5); ++step) {
+        run.performThrough(step);
         const CursorPosition at = run.console.machine().screen().cursor();
         ASSERT_TRUE(onScreen(at.column, at.row)) << "after step " << step;
     }
-    run.performSteps(51, 62);
-    EXPECT_EQ(afterBanner(run.file()), modelAnswers(keys));
+    run.performThrough(GeneratorStepCount);
+    EXPECT_EQ(afterBanner(run.file()), answersByTheRules(keys));
     EXPECT_EQ(run.console.keysLeft(), 0u);
 }
 
@@ -83,24 +54,8 @@ TEST(HostileInput, EscapeSequencesTypedIntoTheFormStayInsideTheEmulatedScreen) {
     run.performAll();
     const CursorPosition at = run.console.machine().screen().cursor();
     EXPECT_TRUE(onScreen(at.column, at.row));
-    EXPECT_EQ(afterBanner(run.file()), modelAnswers(keys)) << "typed escapes are recorded like any other byte";
+    EXPECT_EQ(afterBanner(run.file()), answersByTheRules(keys)) << "typed escapes are recorded like any other byte";
     EXPECT_EQ(test_support::screenText(run.console.machine(), 19, 28, 47), "APPLICATION COMPLETE");
-}
-
-class PastedInput : public test_support::BuiltProgramTest {
-protected:
-    test_support::TempDirectory directory;
-};
-
-TEST_F(PastedInput, EightMegabytesArrivePutInOrderInBoundedMemory) {
-    // Lines of text with corrections, more than the forms can hold many times over.
-    std::string keys = "x";
-    const std::string line = "The quick brown fox\bx jumps over the lazy dog 0123456789\r";
-    while (keys.size() < 8u << 20) keys += line;
-    const auto result = test_support::runProgram(program, directory.path(), keys);
-    EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(afterBanner(test_support::readWholeFile(directory / "ZEM.APP")), modelAnswers(keys));
-    EXPECT_LT(result.peakResidentKb, 8 * 1024) << "the paste is read as it is needed, not held";
 }
 
 }  // namespace

@@ -20,9 +20,8 @@ inline std::string typedAheadKeys(char titleKey) {
 }
 
 inline std::vector<std::string> filesAnInterruptionMayLeave(const std::string& keys) {
-    constexpr std::size_t LastFirstFormStep = 39;
     HeadlessRun firstForm(keys);
-    firstForm.performSteps(1, LastFirstFormStep);
+    firstForm.performThrough(entryStep("takes me"));  // the first form's last entry
     closeApplicationFile(firstForm.run.file);
     HeadlessRun whole(keys);
     whole.performAll();
@@ -31,10 +30,10 @@ inline std::vector<std::string> filesAnInterruptionMayLeave(const std::string& k
 
 // What ZEM.APP holds once the handle entry has taken these bytes and the run is cut short there.
 inline std::string fileAfterHandle(const std::string& handleBytes) {
-    constexpr std::size_t HandleStep = 18;
+    const StepNumber handle = entryStep("handle");
     HeadlessRun run("");
-    run.performSteps(1, HandleStep - 1);
-    writeFileText(run.run.file, std::get<const FormField*>(GeneratorScript[HandleStep - 1].arguments)->fileText);
+    run.performUntil(handle);
+    writeFileText(run.run.file, fieldOf(handle).fileText);
     writeFileText(run.run.file, handleBytes);
     closeApplicationFile(run.run.file);
     return run.file();

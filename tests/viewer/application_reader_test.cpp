@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "application/form_field.h"
+#include "support/case_names.h"
 #include "viewer_fixtures.h"
 
 namespace zem {
@@ -288,7 +289,7 @@ TEST_P(DamagedFile, IsNotAnApplicationAtTheLineOfTheDamage) {
     EXPECT_NE(wrong->reason.find(GetParam().reason), std::string::npos) << GetParam().what << ": " << wrong->reason;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, ::testing::ValuesIn(Damages));
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, ::testing::ValuesIn(Damages), test_support::NamedAfter<&Damage::what>{});
 
 }  // namespace
 }  // namespace zem

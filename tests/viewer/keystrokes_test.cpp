@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/case_names.h"
 #include "viewer/console_rows.h"
 #include "viewer/visible_text.h"
 
@@ -69,7 +70,8 @@ TEST_P(AnswerReadBack, FinalTextAndConsoleView) {
     EXPECT_EQ(shownOnConsole(c.recorded, LabelledAnswerColumn), c.consoleShown) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AnswerReadBack, ::testing::ValuesIn(AnswerCases));
+INSTANTIATE_TEST_SUITE_P(Cases, AnswerReadBack, ::testing::ValuesIn(AnswerCases),
+                         test_support::NamedAfter<&AnswerCase::what>{});
 
 TEST(ConsoleRows, ACharacterInColumn80SendsTheCursorToTheNextRow) {
     // A comment line starts in column 1; ten TABs fill the 80 columns.
@@ -126,7 +128,8 @@ TEST_P(FileNameShown, ControlsAndBadBytesBecomeTokens) {
     EXPECT_EQ(visibleFileName(GetParam().name, TokenMarking::plain), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FileNameShown, ::testing::ValuesIn(NameCases));
+INSTANTIATE_TEST_SUITE_P(Cases, FileNameShown, ::testing::ValuesIn(NameCases),
+                         test_support::NamedAfter<&NameCase::shown>{});
 
 }  // namespace
 }  // namespace zem

@@ -1,10 +1,8 @@
 #pragma once
 // Applications made by real runs of the generator on the headless console, in a scratch
-// directory of their own, and a way to run a built program and keep what it printed.
+// directory of their own.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +14,6 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/headless_console.h"
 #include "generator/generate_application.h"
@@ -71,39 +68,6 @@ inline std::string applicationFromFullDisk(std::string_view keys, rlim_t limit) 
     int status = 0;
     ::waitpid(child, &status, 0);
     return readBytes(directory / "ZEM.APP");
-}
-
-struct ProgramRun {
-    int exitStatus = -1;
-    std::string output;
-    std::string errors;
-};
-
-// Runs a built program with its standard output and error going to files, and reads them.
-inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
-    ScratchDirectory directory;
-    const std::string outputPath = (directory / "stdout").string();
-    const std::string errorsPath = (directory / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ProgramRun run;
-    pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.output = readBytes(outputPath);
-    run.errors = readBytes(errorsPath);
-    return run;
 }
 
 inline std::string zemviewPath() {

@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "support/program_run.h"
 #include "viewer_fixtures.h"
 
 namespace zem {
 namespace {
 
+using test_support::ProgramResult;
+using test_support::runProgram;
 using viewer_test::applicationFromFullDisk;
 using viewer_test::applicationFromRun;
-using viewer_test::ProgramRun;
 using viewer_test::runKeys;
-using viewer_test::runProgram;
 using viewer_test::ScratchDirectory;
 using viewer_test::writeBytes;
 using viewer_test::zemviewPath;
@@ -32,13 +33,15 @@ protected:
         return path;
     }
     std::string wholeApplication() { return file("ZEM.APP", applicationFromRun(runKeys({"quilk\bl", "qu"}))); }
-    ProgramRun zemview(const std::vector<std::string>& arguments) { return runProgram(zemviewPath(), arguments); }
+    ProgramResult zemview(const std::vector<std::string>& arguments) {
+        return runProgram({.program = zemviewPath(), .arguments = arguments});
+    }
 
     ScratchDirectory directory;
 };
 
 TEST_F(ZemviewProgram, ShowsAWholeApplicationAndSucceeds) {
-    const ProgramRun run = zemview({wholeApplication()});
+    const ProgramResult run = zemview({wholeApplication()});
     EXPECT_EQ(run.exitStatus, Complete);
     EXPECT_NE(run.output.find("\nhandle     : quill\nabbrev     : qu\n"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "reverse video on a file";
@@ -47,7 +50,7 @@ TEST_F(ZemviewProgram, ShowsAWholeApplicationAndSucceeds) {
 
 TEST_F(ZemviewProgram, SaysAFileFromAFullDiskIsIncomplete) {
     const std::string cut = file("cut.app", applicationFromFullDisk(runKeys({"quilk\bl", "qu"}), 1100));
-    const ProgramRun run = zemview({cut});
+    const ProgramResult run = zemview({cut});
     EXPECT_EQ(run.exitStatus, Incomplete);
     EXPECT_NE(run.output.find("\n[incomplete: the file stops in line "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("handle     : quill\n"), std::string::npos) << run.output;
@@ -56,7 +59,7 @@ TEST_F(ZemviewProgram, SaysAFileFromAFullDiskIsIncomplete) {
 TEST_F(ZemviewProgram, NamesTheFileAndLineOfWhatIsNotAnApplicationAndReadsTheRest) {
     const std::string letter = file("letter.txt", "Dear ZEM,\r\nplease let me join.\r\n");
     const std::string cut = file("cut.app", applicationFromRun("").substr(0, 700));
-    const ProgramRun run = zemview({letter, cut, wholeApplication()});
+    const ProgramResult run = zemview({letter, cut, wholeApplication()});
     EXPECT_EQ(run.exitStatus, NotAnApplication);
     EXPECT_EQ(run.errors,
               "zemview: " + letter + ":1: not a ZEM application: the first ten lines are not the ZEM banner\n");
@@ -71,7 +74,7 @@ TEST_F(ZemviewProgram, NamesTheFileAndLineOfWhatIsNotAnApplicationAndReadsTheRes
 
 TEST_F(ZemviewProgram, ReportsAFileThatCannotBeRead) {
     const std::string missing = (directory / "missing.app").string();
-    const ProgramRun run = zemview({missing});
+    const ProgramResult run = zemview({missing});
     EXPECT_EQ(run.exitStatus, NotAnApplication);
     EXPECT_EQ(run.errors, "zemview: " + missing + ": cannot read: No such file or directory\n");
 }
@@ -79,13 +82,13 @@ TEST_F(ZemviewProgram, ReportsAFileThatCannotBeRead) {
 TEST_F(ZemviewProgram, WritesOneJsonLineOrCsvRowPerApplication) {
     const std::string whole = wholeApplication();
     const std::string cut = file("cut.app", applicationFromRun("").substr(0, 1000));
-    const ProgramRun json = zemview({"--json", whole, cut});
+    const ProgramResult json = zemview({"--json", whole, cut});
     EXPECT_EQ(json.exitStatus, Incomplete);
     ASSERT_EQ(std::count(json.output.begin(), json.output.end(), '\n'), 2) << json.output;
     EXPECT_TRUE(json.output.starts_with("{\"file\":\"" + whole + "\",\"complete\":true,")) << json.output;
     EXPECT_NE(json.output.find("\n{\"file\":\"" + cut + "\",\"complete\":false,\"stop\":{"), std::string::npos);
 
-    const ProgramRun csv = zemview({"--csv", whole, cut});
+    const ProgramResult csv = zemview({"--csv", whole, cut});
     EXPECT_EQ(csv.exitStatus, Incomplete);
     ASSERT_EQ(std::count(csv.output.begin(), csv.output.end(), '\n'), 3) << csv.output;
     EXPECT_TRUE(csv.output.starts_with("file,complete,handle,")) << csv.output;
@@ -94,7 +97,7 @@ TEST_F(ZemviewProgram, WritesOneJsonLineOrCsvRowPerApplication) {
 }
 
 TEST_F(ZemviewProgram, ShowsTheKeysOfACorrectionAsTyped) {
-    const ProgramRun run = zemview({"--as-typed", wholeApplication()});
+    const ProgramResult run = zemview({"--as-typed", wholeApplication()});
     EXPECT_EQ(run.exitStatus, Complete);
     EXPECT_NE(run.output.find("\nhandle     : quill\n  (typed)  : quilk<BS>l\nabbrev     : qu\n"), std::string::npos)
         << run.output;
@@ -106,27 +109,28 @@ TEST_F(ZemviewProgram, RefusesWrongArguments) {
         {}, {"--json", "--csv", whole}, {"--as-typed", "--json", whole}, {"--colour", whole}, {"--json"},
     };
     for (const auto& arguments : wrong) {
-        const ProgramRun run = zemview(arguments);
+        const ProgramResult run = zemview(arguments);
         EXPECT_EQ(run.exitStatus, Usage) << testing::PrintToString(arguments);
         EXPECT_EQ(run.output, "");
         EXPECT_TRUE(run.errors.starts_with("zemview: ")) << run.errors;
         EXPECT_NE(run.errors.find("usage: zemview"), std::string::npos) << run.errors;
     }
-    const ProgramRun help = zemview({"--help"});
+    const ProgramResult help = zemview({"--help"});
     EXPECT_EQ(help.exitStatus, Complete);
     EXPECT_TRUE(help.output.starts_with("usage: zemview")) << help.output;
 }
 
 TEST_F(ZemviewProgram, TakesAFileNamedLikeAnOptionAfterTheEndOfOptions) {
     const std::string dashed = file("--json", applicationFromRun(""));
-    const ProgramRun run = zemview({"--", dashed});
+    const ProgramResult run = zemview({"--", dashed});
     EXPECT_EQ(run.exitStatus, Complete) << run.errors;
     EXPECT_NE(run.output.find("--( personal information )"), std::string::npos);
 }
 
 TEST(ZemviewManual, IsWellFormedAndNamesEveryOption) {
     const std::filesystem::path page = std::filesystem::path(__FILE__).parent_path() / "../../docs/zemview.1";
-    const ProgramRun lint = runProgram("/usr/bin/groff", {"-man", "-ww", "-z", page.string()});
+    const ProgramResult lint =
+        runProgram({.program = "/usr/bin/groff", .arguments = {"-man", "-ww", "-z", page.string()}});
     EXPECT_EQ(lint.exitStatus, 0);
     EXPECT_EQ(lint.errors, "");
     const std::string text = viewer_test::readBytes(page);

@@ -17,6 +17,7 @@
 #include "support/headless_run.h"
 #include "support/interrupted_runs.h"
 #include "support/program_run.h"
+#include "support/test_seed.h"
 #include "terminal/e2e/tmux_pane.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
@@ -31,10 +32,6 @@ using test_support::readWholeFile;
 using test_support::runCommand;
 using test_support::TempDirectory;
 using test_support::TmuxPane;
-
-// The step that waits for a key on the title, and the first entry (handle).
-constexpr std::size_t TitleWaitStep = 11;
-constexpr std::size_t HandleStep = 18;
 
 std::vector<std::string> screenRows(const TextMachine& machine) {
     std::vector<std::string> rows;
@@ -173,7 +170,7 @@ TEST_F(TerminalProgramTest, AWholeApplicationTypedWithEveryKindOfKey) {
 
     // The title, as the headless console shows it at the same step, in indexed colours.
     HeadlessRun title("");
-    title.performSteps(1, TitleWaitStep - 1);
+    title.performUntil(test_support::stepOf(StepKind::waitForKey));
     ASSERT_TRUE(p.waitForText("zem application generator v1.0"));
     EXPECT_EQ(p.rows(), screenRows(title.console.machine()));
     expectForegrounds(p, title.console.machine(), Colours::indexed);
@@ -309,7 +306,7 @@ TEST_F(TerminalProgramTest, ASmallerPaneShowsTheTopLeftAndAResizeRedrawsAll) {
     HeadlessRun expected(
         "\x1B"
         "abc");
-    expected.performSteps(1, HandleStep - 1);
+    expected.performUntil(test_support::entryStep("handle"));
     markField(expected.console, 12, 11);
     expected.console.writeText("abc");
     const std::vector<std::string> full = screenRows(expected.console.machine());
@@ -345,8 +342,10 @@ class SignalAtAnyMomentTest : public TerminalProgramTest, public ::testing::With
 TEST_P(SignalAtAnyMomentTest, LeavesAWholeFileAndTheTerminalAsFound) {
     const std::string keys = test_support::typedAheadKeys(' ');
     const std::vector<std::string> allowed = test_support::filesAnInterruptionMayLeave(keys);
-    std::random_device seed;
-    const int delayMs = std::uniform_int_distribution<int>(0, 15'000)(seed);
+    const std::uint32_t seed = test_support::testSeed();
+    SCOPED_TRACE(test_support::seedNote(seed));
+    std::mt19937 draw(seed);
+    const int delayMs = std::uniform_int_distribution<int>(0, 15'000)(draw);
     SCOPED_TRACE("signal after " + std::to_string(delayMs) + " ms");
 
     pane.emplace(directory, program, TmuxPane::Options{});
@@ -387,7 +386,7 @@ TEST_F(TerminalProgramTest, ManyResizesDuringAFadeEndWithTheRightScreen) {
         }
     }
     HeadlessRun expected(" ");
-    expected.performSteps(1, 17);
+    expected.performUntil(test_support::entryStep("handle"));
     markField(expected.console, 12, 11);
     const std::vector<std::string> full = screenRows(expected.console.machine());
     EXPECT_TRUE(eventually([&] { return p.rows() == full; })) << "the first form, whole, after the last resize";

@@ -34,11 +34,11 @@ TEST_F(FileFaults, ADirectoryWithoutWritePermissionIsReportedBeforeTheRun) {
             ::_exit(125);
         }
     };
-    const auto result = runProgram(program, directory.path(), "", asOrdinaryUser);
+    const auto result = runProgram({.program = program, .directory = directory.path(), .inChild = asOrdinaryUser});
     ASSERT_NE(result.exitStatus, 125) << "could not become an ordinary user";
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.standardError, "zemapp: cannot write ZEM.APP: Permission denied\n");
-    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.errors, "zemapp: cannot write ZEM.APP: Permission denied\n");
+    EXPECT_EQ(result.output, "");
 }
 
 TEST_F(FileFaults, ADiskThatFillsMidRunKeepsWhatReachedItAndSaysSo) {
@@ -49,14 +49,15 @@ TEST_F(FileFaults, ADiskThatFillsMidRunKeepsWhatReachedItAndSaysSo) {
         ::setrlimit(RLIMIT_FSIZE, &limit);
     };
     const std::string keys = " handle\rab\r";
-    const auto result = runProgram(program, directory.path(), keys, smallDisk);
+    const auto result =
+        runProgram({.program = program, .directory = directory.path(), .input = keys, .inChild = smallDisk});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.standardError, "zemapp: ZEM.APP is incomplete: File too large\n");
-    EXPECT_EQ(result.standardOutput.substr(result.standardOutput.size() - 7), "E\r\n\x1B[0m") << "the run went on";
+    EXPECT_EQ(result.errors, "zemapp: ZEM.APP is incomplete: File too large\n");
+    EXPECT_EQ(result.output.substr(result.output.size() - 7), "E\r\n\x1B[0m") << "the run went on";
 
     // The same keys on a disk with room give the file that the full one holds the start of.
     test_support::TempDirectory roomy;
-    const auto complete = runProgram(program, roomy.path(), keys);
+    const auto complete = runProgram({.program = program, .directory = roomy.path(), .input = keys});
     ASSERT_EQ(complete.exitStatus, 0);
     const std::string whole = readWholeFile(roomy / "ZEM.APP");
     const std::string cut = readWholeFile(directory / "ZEM.APP");
