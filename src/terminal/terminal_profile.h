@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/key_decoder.h"
 #include "terminal/terminal_colours.h"
+#include "terminal/terminal_reply.h"
 
 namespace zem {
 
