@@ -24,29 +24,30 @@ enum class Action : std::uint8_t {
 
 using Transition = parsing::Transition<State, Action>;
 
+// Within a state the first row that holds the byte decides it. The names are ECMA-48's (5.2 C0
+// controls, 5.4 control sequences).
 constexpr Transition Transitions[] = {
-    {State::ground, 0x07, 0x0A, Action::execute, State::ground},  // BEL BS HT LF
-    {State::ground, 0x0D, 0x0D, Action::execute, State::ground},  // CR
-    {State::ground, 0x1B, 0x1B, Action::enterEscape, State::escape},
-    {State::ground, 0x00, 0xFF, Action::print, State::ground},  // every other byte, 00h and FFh included
+    {State::ground, 0x07, 0x0A, Action::execute, State::ground},      // BEL BS HT LF
+    {State::ground, 0x0D, 0x0D, Action::execute, State::ground},      // CR
+    {State::ground, 0x1B, 0x1B, Action::enterEscape, State::escape},  // ESC
+    {State::ground, 0x00, 0xFF, Action::print, State::ground},        // every other byte, 00h and FFh too
 
-    {State::escape, 0x1B, 0x1B, Action::enterEscape, State::escape},
+    {State::escape, 0x1B, 0x1B, Action::enterEscape, State::escape},                  // ESC ESC: afresh
     {State::escape, '[', '[', Action::enterControlSequence, State::controlSequence},  // CSI
-    {State::escape, 0x00, 0xFF, Action::drop, State::ground},  // ESC and one byte: not the driver's
+    {State::escape, 0x00, 0xFF, Action::drop, State::ground},                         // not the driver's
 
-    // ECMA-48 5.4: parameter bytes 30h-3Fh, intermediates 20h-2Fh, final 40h-7Eh.
-    {State::controlSequence, '0', '9', Action::parameterDigit, State::controlSequence},
-    {State::controlSequence, ';', ';', Action::parameterSeparator, State::controlSequence},
-    {State::controlSequence, '"', '"', Action::markNonStandard, State::quotedString},       // key reassignment text
-    {State::controlSequence, ':', ':', Action::markNonStandard, State::controlSequence},    // sub-parameters
-    {State::controlSequence, '<', '?', Action::markNonStandard, State::controlSequence},    // private marker
-    {State::controlSequence, 0x20, 0x2F, Action::markNonStandard, State::controlSequence},  // intermediate
-    {State::controlSequence, 0x40, 0x7E, Action::dispatchControlSequence, State::ground},
-    {State::controlSequence, 0x00, 0xFF, Action::reread, State::ground},  // a control, DEL or an 8-bit byte
+    {State::controlSequence, '0', '9', Action::parameterDigit, State::controlSequence},      // parameter digit
+    {State::controlSequence, ';', ';', Action::parameterSeparator, State::controlSequence},  // separator
+    {State::controlSequence, '"', '"', Action::markNonStandard, State::quotedString},        // key reassignment
+    {State::controlSequence, ':', ':', Action::markNonStandard, State::controlSequence},     // sub-parameter
+    {State::controlSequence, '<', '?', Action::markNonStandard, State::controlSequence},     // private marker
+    {State::controlSequence, 0x20, 0x2F, Action::markNonStandard, State::controlSequence},   // intermediate
+    {State::controlSequence, 0x40, 0x7E, Action::dispatchControlSequence, State::ground},    // final
+    {State::controlSequence, 0x00, 0xFF, Action::reread, State::ground},                     // C0, DEL, 8-bit
 
     // Key reassignment strings (ESC [ "text" ; ... p) are read to the closing quote.
-    {State::quotedString, '"', '"', Action::ignore, State::controlSequence},
-    {State::quotedString, 0x00, 0xFF, Action::ignore, State::quotedString},
+    {State::quotedString, '"', '"', Action::ignore, State::controlSequence},  // the closing quote
+    {State::quotedString, 0x00, 0xFF, Action::ignore, State::quotedString},   // the text
 };
 
 constexpr auto Steps = parsing::buildTransitionTable<StateCount>(Transitions);

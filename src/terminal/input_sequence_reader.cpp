@@ -37,71 +37,69 @@ enum class Action : std::uint8_t {
 using Transition = parsing::Transition<State, Action>;
 
 // Every sequence ends at `home`, the ground state of the input's encoding. Within a state the
-// first row that holds the byte decides it.
+// first row that holds the byte decides it. The names are ECMA-48's (5.4 control sequences,
+// 5.6 control strings).
 consteval auto transitionsReturningTo(State home) {
     return std::to_array<Transition>({
         {State::ground, 0x1B, 0x1B, Action::none, State::escape},                   // ESC
-        {State::ground, 0x00, 0x7F, Action::typed, home},                           // ASCII, controls and DEL included
-        {State::ground, 0xC2, 0xDF, Action::startCharacter, State::utf8OneMore},    // a two-byte lead
-        {State::ground, 0xE0, 0xEF, Action::startCharacter, State::utf8TwoMore},    // a three-byte lead
-        {State::ground, 0xF0, 0xF4, Action::startCharacter, State::utf8ThreeMore},  // a four-byte lead
-        {State::ground, 0x80, 0xFF, Action::drop, home},  // a stray continuation, or never UTF-8
+        {State::ground, 0x00, 0x7F, Action::typed, home},                           // ASCII, C0 and DEL included
+        {State::ground, 0xC2, 0xDF, Action::startCharacter, State::utf8OneMore},    // lead of two bytes
+        {State::ground, 0xE0, 0xEF, Action::startCharacter, State::utf8TwoMore},    // lead of three
+        {State::ground, 0xF0, 0xF4, Action::startCharacter, State::utf8ThreeMore},  // lead of four
+        {State::ground, 0x80, 0xFF, Action::drop, home},                            // stray, or never in UTF-8
 
         {State::groundCodePage, 0x1B, 0x1B, Action::none, State::escape},  // ESC
-        {State::groundCodePage, 0x00, 0xFF, Action::typed, home},          // every other byte
+        {State::groundCodePage, 0x00, 0xFF, Action::typed, home},          // every other byte is a character
 
-        {State::escape, 0x1B, 0x1B, Action::escapeAlone, State::escape},
+        {State::escape, 0x1B, 0x1B, Action::escapeAlone, State::escape},                // ESC ESC
         {State::escape, '[', '[', Action::startControlSequence, State::sequenceEntry},  // CSI
         {State::escape, 'O', 'O', Action::startControlSequence, State::singleShift},    // SS3
         {State::escape, ']', ']', Action::startCommandString, State::commandString},    // OSC
         {State::escape, 'P', 'P', Action::startDeviceControl, State::commandString},    // DCS
-        {State::escape, 0x00, 0x7F, Action::escaped, home},  // ESC and a character: Alt with its key
-        {State::escape, 0x80, 0xFF, Action::drop, home},
+        {State::escape, 0x00, 0x7F, Action::escaped, home},                             // Alt and a key
+        {State::escape, 0x80, 0xFF, Action::drop, home},                                // no key
 
-        {State::sequenceEntry, '[', '[', Action::none, State::linuxFunction},  // ESC [ [
-        {State::sequenceEntry, 0x00, 0xFF, Action::reread, State::sequence},   // the first byte of CSI
+        {State::sequenceEntry, '[', '[', Action::none, State::linuxFunction},  // ESC [ [, the Linux console's
+        {State::sequenceEntry, 0x00, 0xFF, Action::reread, State::sequence},   // the first byte of a CSI
 
-        // ECMA-48 5.4: parameter bytes 30h-3Fh, intermediates 20h-2Fh, final 40h-7Eh.
-        {State::sequence, 0x1B, 0x1B, Action::none, State::escape},  // ESC: dropped, another starts
-        {State::sequence, 0x00, 0x1F, Action::reread, home},         // a control cuts the sequence short
-        {State::sequence, '0', '9', Action::parameterDigit, State::sequence},
-        {State::sequence, ';', ';', Action::parameterSeparator, State::sequence},
-        {State::sequence, '<', '?', Action::privateMarker, State::sequence},
-        {State::sequence, 0x20, 0x3F, Action::malformed, State::sequence},  // intermediates, sub-parameters
-        {State::sequence, 0x40, 0x7E, Action::dispatchControlSequence, home},
-        {State::sequence, 0x7F, 0xFF, Action::reread, home},  // DEL or an 8-bit byte cuts it short
+        {State::sequence, 0x1B, 0x1B, Action::none, State::escape},                // ESC: dropped, another starts
+        {State::sequence, 0x00, 0x1F, Action::reread, home},                       // C0 cuts it short: a key
+        {State::sequence, '0', '9', Action::parameterDigit, State::sequence},      // parameter digit
+        {State::sequence, ';', ';', Action::parameterSeparator, State::sequence},  // parameter separator
+        {State::sequence, '<', '?', Action::privateMarker, State::sequence},       // private marker
+        {State::sequence, 0x20, 0x3F, Action::malformed, State::sequence},         // intermediate, sub-parameter
+        {State::sequence, 0x40, 0x7E, Action::dispatchControlSequence, home},      // final
+        {State::sequence, 0x7F, 0xFF, Action::reread, home},                       // DEL, 8-bit: cut short
 
-        {State::linuxFunction, 0x1B, 0x1B, Action::none, State::escape},  // ESC: dropped, another starts
-        {State::linuxFunction, 0x00, 0x1F, Action::reread, home},
-        {State::linuxFunction, 0x40, 0x7E, Action::dispatchLinuxFunction, home},
-        {State::linuxFunction, 0x20, 0x3F, Action::drop, home},  // no such key
-        {State::linuxFunction, 0x7F, 0xFF, Action::reread, home},
+        {State::linuxFunction, 0x1B, 0x1B, Action::none, State::escape},          // ESC: dropped, another starts
+        {State::linuxFunction, 0x00, 0x1F, Action::reread, home},                 // C0 cuts it short: a key
+        {State::linuxFunction, 0x40, 0x7E, Action::dispatchLinuxFunction, home},  // final
+        {State::linuxFunction, 0x20, 0x3F, Action::drop, home},                   // no such key
+        {State::linuxFunction, 0x7F, 0xFF, Action::reread, home},                 // DEL, 8-bit: cut short
 
-        // Older terminals put the modifiers between ESC O and the final byte.
-        {State::singleShift, 0x1B, 0x1B, Action::none, State::escape},  // ESC: dropped, another starts
-        {State::singleShift, 0x00, 0x1F, Action::reread, home},
-        {State::singleShift, '0', '9', Action::parameterDigit, State::singleShift},
-        {State::singleShift, 0x40, 0x7E, Action::dispatchSingleShift, home},
-        {State::singleShift, 0x20, 0x3F, Action::drop, home},  // no such key
-        {State::singleShift, 0x7F, 0xFF, Action::reread, home},
+        {State::singleShift, 0x1B, 0x1B, Action::none, State::escape},               // ESC: dropped, another starts
+        {State::singleShift, 0x00, 0x1F, Action::reread, home},                      // C0 cuts it short: a key
+        {State::singleShift, '0', '9', Action::parameterDigit, State::singleShift},  // older terminals' modifiers
+        {State::singleShift, 0x40, 0x7E, Action::dispatchSingleShift, home},         // final
+        {State::singleShift, 0x20, 0x3F, Action::drop, home},                        // no such key
+        {State::singleShift, 0x7F, 0xFF, Action::reread, home},                      // DEL, 8-bit: cut short
 
-        // A byte that cannot continue a character drops it and is read afresh.
-        {State::utf8ThreeMore, 0x80, 0xBF, Action::continueCharacter, State::utf8TwoMore},
-        {State::utf8ThreeMore, 0x00, 0xFF, Action::reread, home},
-        {State::utf8TwoMore, 0x80, 0xBF, Action::continueCharacter, State::utf8OneMore},
-        {State::utf8TwoMore, 0x00, 0xFF, Action::reread, home},
-        {State::utf8OneMore, 0x80, 0xBF, Action::finishCharacter, home},
-        {State::utf8OneMore, 0x00, 0xFF, Action::reread, home},
+        {State::utf8ThreeMore, 0x80, 0xBF, Action::continueCharacter, State::utf8TwoMore},  // continuation
+        {State::utf8ThreeMore, 0x00, 0xFF, Action::reread, home},                           // cut short: dropped
+        {State::utf8TwoMore, 0x80, 0xBF, Action::continueCharacter, State::utf8OneMore},    // continuation
+        {State::utf8TwoMore, 0x00, 0xFF, Action::reread, home},                             // cut short: dropped
+        {State::utf8OneMore, 0x80, 0xBF, Action::finishCharacter, home},                    // the last byte
+        {State::utf8OneMore, 0x00, 0xFF, Action::reread, home},                             // cut short: dropped
 
-        // A control byte inside a string is a key typed after an Alt+] or Alt+P, not an answer.
+        // A control byte inside a string is a key typed after Alt+] or Alt+P, not an answer.
         {State::commandString, 0x07, 0x07, Action::endString, home},                // BEL
         {State::commandString, 0x1B, 0x1B, Action::none, State::stringEscape},      // ST, or a cut
-        {State::commandString, 0x00, 0x1F, Action::reread, home},                   // other C0: a key
-        {State::commandString, 0x7F, 0x7F, Action::reread, home},                   // DEL: a key
+        {State::commandString, 0x00, 0x1F, Action::reread, home},                   // other C0: dropped, a key
+        {State::commandString, 0x7F, 0x7F, Action::reread, home},                   // DEL: dropped, a key
         {State::commandString, 0x20, 0xFF, Action::collect, State::commandString},  // the string
 
         {State::stringEscape, '\\', '\\', Action::endString, home},        // ST
-        {State::stringEscape, 0x00, 0xFF, Action::reread, State::escape},  // the string is dropped; ESC starts anew
+        {State::stringEscape, 0x00, 0xFF, Action::reread, State::escape},  // dropped; the ESC starts anew
     });
 }
 
