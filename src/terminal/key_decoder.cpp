@@ -154,10 +154,10 @@ void pushExtendedKey(std::uint8_t scanCode, std::vector<std::uint8_t>& keys) {
 
 void KeyDecoder::typedByte(std::uint8_t byte, std::vector<std::uint8_t>& keys) const {
     switch (byte) {
-        case 0x00:
+        case 0x00:  // NUL: Ctrl+@ or Ctrl+Space
             pushExtendedKey(ControlAtScanCode, keys);
             break;
-        case DeleteByte:  // what most terminals send for Backspace
+        case DeleteByte:  // what most terminals send for Backspace; others send BS itself
             keys.push_back(BackspaceKey);
             break;
         default:

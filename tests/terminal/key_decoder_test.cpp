@@ -1,5 +1,5 @@
-// The key decoder from recorded terminal bytes: every key the terminals send, sequences split
-// anywhere, the Escape timeout on a virtual clock, UTF-8, and replies kept apart from keys.
+// Terminal input decoded from recorded terminal bytes: every key the terminals send, sequences
+// split anywhere, the Escape timeout on a virtual clock, UTF-8, and replies kept apart from keys.
 
 #include <gtest/gtest.h>
 
