@@ -1,5 +1,8 @@
 #include "terminal/terminal_input_decoder.h"
 
+#include <string_view>
+#include <utility>
+
 namespace zem {
 namespace {
 
