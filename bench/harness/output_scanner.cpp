@@ -1,6 +1,6 @@
 #include "harness/output_scanner.h"
 
-#include <array>
+#include "parsing/transition_table.h"
 
 namespace zem::bench {
 namespace {
@@ -25,95 +25,68 @@ enum class Action : std::uint8_t {
     cutString,  // ESC inside a string followed by anything but "\": the string is dropped
 };
 
-struct Transition {
-    State state;
-    std::uint8_t first;
-    std::uint8_t last;
-    Action action;
-    State next;
-};
+using Transition = parsing::Transition<State, Action>;
 
-constexpr std::size_t StateCount = 7;
+constexpr std::size_t StateCount = static_cast<std::size_t>(State::stringEscape) + 1;
 
-// Read top to bottom: within a state, the first row whose range holds the byte applies.
+// Within a state the first row that holds the byte decides it. The names are ECMA-48's (C0
+// controls 5.2, control sequences 5.4, control strings 5.6).
 constexpr Transition Transitions[] = {
-    {State::ground, 0x1B, 0x1B, Action::enterEscape, State::escape},
-    {State::ground, 0x00, 0x1F, Action::execute, State::ground},
-    {State::ground, 0x7F, 0x7F, Action::execute, State::ground},
-    {State::ground, 0x20, 0xFF, Action::print, State::ground},
+    {State::ground, 0x1B, 0x1B, Action::enterEscape, State::escape},  // ESC
+    {State::ground, 0x00, 0x1F, Action::execute, State::ground},      // C0 controls
+    {State::ground, 0x7F, 0x7F, Action::execute, State::ground},      // DEL
+    {State::ground, 0x20, 0xFF, Action::print, State::ground},        // text, UTF-8 bytes included
 
-    {State::escape, 0x18, 0x18, Action::cancel, State::ground},
-    {State::escape, 0x1A, 0x1A, Action::cancel, State::ground},
-    {State::escape, 0x1B, 0x1B, Action::enterEscape, State::escape},
-    {State::escape, 0x00, 0x1F, Action::execute, State::escape},
-    {State::escape, '[', '[', Action::enterControlSequence, State::controlSequence},
-    {State::escape, ']', ']', Action::enterCommandString, State::commandString},
-    {State::escape, 'P', 'P', Action::enterDeviceControl, State::otherString},
-    {State::escape, 'X', 'X', Action::enterOtherString, State::otherString},
-    {State::escape, '^', '^', Action::enterOtherString, State::otherString},
-    {State::escape, '_', '_', Action::enterOtherString, State::otherString},
-    {State::escape, 0x20, 0x2F, Action::collect, State::escapeIntermediate},
-    {State::escape, 0x30, 0x7E, Action::dispatchEscape, State::ground},
-    {State::escape, 0x7F, 0x7F, Action::ignore, State::escape},
-    {State::escape, 0x80, 0xFF, Action::cancel, State::ground},
+    {State::escape, 0x18, 0x18, Action::cancel, State::ground},                       // CAN
+    {State::escape, 0x1A, 0x1A, Action::cancel, State::ground},                       // SUB
+    {State::escape, 0x1B, 0x1B, Action::enterEscape, State::escape},                  // ESC starts afresh
+    {State::escape, 0x00, 0x1F, Action::execute, State::escape},                      // other C0: acted on
+    {State::escape, '[', '[', Action::enterControlSequence, State::controlSequence},  // CSI
+    {State::escape, ']', ']', Action::enterCommandString, State::commandString},      // OSC
+    {State::escape, 'P', 'P', Action::enterDeviceControl, State::otherString},        // DCS
+    {State::escape, 'X', 'X', Action::enterOtherString, State::otherString},          // SOS
+    {State::escape, '^', '^', Action::enterOtherString, State::otherString},          // PM
+    {State::escape, '_', '_', Action::enterOtherString, State::otherString},          // APC
+    {State::escape, 0x20, 0x2F, Action::collect, State::escapeIntermediate},          // intermediate
+    {State::escape, 0x30, 0x7E, Action::dispatchEscape, State::ground},               // final
+    {State::escape, 0x7F, 0x7F, Action::ignore, State::escape},                       // DEL
+    {State::escape, 0x80, 0xFF, Action::cancel, State::ground},                       // 8-bit: no sequence
 
-    {State::escapeIntermediate, 0x18, 0x18, Action::cancel, State::ground},
-    {State::escapeIntermediate, 0x1A, 0x1A, Action::cancel, State::ground},
-    {State::escapeIntermediate, 0x1B, 0x1B, Action::enterEscape, State::escape},
-    {State::escapeIntermediate, 0x00, 0x1F, Action::execute, State::escapeIntermediate},
-    {State::escapeIntermediate, 0x20, 0x2F, Action::collect, State::escapeIntermediate},
-    {State::escapeIntermediate, 0x30, 0x7E, Action::dispatchEscape, State::ground},
-    {State::escapeIntermediate, 0x7F, 0x7F, Action::ignore, State::escapeIntermediate},
-    {State::escapeIntermediate, 0x80, 0xFF, Action::cancel, State::ground},
+    {State::escapeIntermediate, 0x18, 0x18, Action::cancel, State::ground},               // CAN
+    {State::escapeIntermediate, 0x1A, 0x1A, Action::cancel, State::ground},               // SUB
+    {State::escapeIntermediate, 0x1B, 0x1B, Action::enterEscape, State::escape},          // ESC starts afresh
+    {State::escapeIntermediate, 0x00, 0x1F, Action::execute, State::escapeIntermediate},  // other C0: acted on
+    {State::escapeIntermediate, 0x20, 0x2F, Action::collect, State::escapeIntermediate},  // intermediate
+    {State::escapeIntermediate, 0x30, 0x7E, Action::dispatchEscape, State::ground},       // final
+    {State::escapeIntermediate, 0x7F, 0x7F, Action::ignore, State::escapeIntermediate},   // DEL
+    {State::escapeIntermediate, 0x80, 0xFF, Action::cancel, State::ground},               // 8-bit: no sequence
 
-    {State::controlSequence, 0x18, 0x18, Action::cancel, State::ground},
-    {State::controlSequence, 0x1A, 0x1A, Action::cancel, State::ground},
-    {State::controlSequence, 0x1B, 0x1B, Action::enterEscape, State::escape},
-    {State::controlSequence, 0x00, 0x1F, Action::execute, State::controlSequence},
-    {State::controlSequence, 0x20, 0x3F, Action::collect, State::controlSequence},
-    {State::controlSequence, 0x40, 0x7E, Action::dispatchControlSequence, State::ground},
-    {State::controlSequence, 0x7F, 0x7F, Action::ignore, State::controlSequence},
-    {State::controlSequence, 0x80, 0xFF, Action::cancel, State::ground},
+    {State::controlSequence, 0x18, 0x18, Action::cancel, State::ground},                   // CAN
+    {State::controlSequence, 0x1A, 0x1A, Action::cancel, State::ground},                   // SUB
+    {State::controlSequence, 0x1B, 0x1B, Action::enterEscape, State::escape},              // ESC starts afresh
+    {State::controlSequence, 0x00, 0x1F, Action::execute, State::controlSequence},         // other C0: acted on
+    {State::controlSequence, 0x20, 0x3F, Action::collect, State::controlSequence},         // parameters, intermediates
+    {State::controlSequence, 0x40, 0x7E, Action::dispatchControlSequence, State::ground},  // final
+    {State::controlSequence, 0x7F, 0x7F, Action::ignore, State::controlSequence},          // DEL
+    {State::controlSequence, 0x80, 0xFF, Action::cancel, State::ground},                   // 8-bit: no sequence
 
-    {State::commandString, 0x07, 0x07, Action::finishByBell, State::ground},
-    {State::commandString, 0x18, 0x18, Action::cancel, State::ground},
-    {State::commandString, 0x1A, 0x1A, Action::cancel, State::ground},
-    {State::commandString, 0x1B, 0x1B, Action::ignore, State::stringEscape},
-    {State::commandString, 0x00, 0x1F, Action::ignore, State::commandString},
-    {State::commandString, 0x20, 0xFF, Action::collect, State::commandString},
+    {State::commandString, 0x07, 0x07, Action::finishByBell, State::ground},    // BEL ends an OSC
+    {State::commandString, 0x18, 0x18, Action::cancel, State::ground},          // CAN
+    {State::commandString, 0x1A, 0x1A, Action::cancel, State::ground},          // SUB
+    {State::commandString, 0x1B, 0x1B, Action::ignore, State::stringEscape},    // ST, or a cut
+    {State::commandString, 0x00, 0x1F, Action::ignore, State::commandString},   // other C0: ignored
+    {State::commandString, 0x20, 0xFF, Action::collect, State::commandString},  // the string
 
-    {State::otherString, 0x18, 0x18, Action::cancel, State::ground},
-    {State::otherString, 0x1A, 0x1A, Action::cancel, State::ground},
-    {State::otherString, 0x1B, 0x1B, Action::ignore, State::stringEscape},
-    {State::otherString, 0x00, 0xFF, Action::collect, State::otherString},
+    {State::otherString, 0x18, 0x18, Action::cancel, State::ground},        // CAN
+    {State::otherString, 0x1A, 0x1A, Action::cancel, State::ground},        // SUB
+    {State::otherString, 0x1B, 0x1B, Action::ignore, State::stringEscape},  // ST, or a cut
+    {State::otherString, 0x00, 0xFF, Action::collect, State::otherString},  // the string, BEL included
 
-    {State::stringEscape, '\\', '\\', Action::finishByStringTerminator, State::ground},
-    {State::stringEscape, 0x00, 0xFF, Action::cutString, State::escape},
+    {State::stringEscape, '\\', '\\', Action::finishByStringTerminator, State::ground},  // ST
+    {State::stringEscape, 0x00, 0xFF, Action::cutString, State::escape},                 // ESC starts its own
 };
 
-struct Step {
-    Action action = Action::ignore;
-    State next = State::ground;
-};
-
-using StepTable = std::array<std::array<Step, 256>, StateCount>;
-
-constexpr StepTable buildSteps() {
-    StepTable table{};
-    std::array<std::array<bool, 256>, StateCount> filled{};
-    for (const Transition& row : Transitions) {
-        const auto state = static_cast<std::size_t>(row.state);
-        for (int byte = row.first; byte <= row.last; ++byte) {
-            const auto b = static_cast<std::size_t>(byte);
-            if (filled[state][b]) continue;
-            table[state][b] = Step{row.action, row.next};
-            filled[state][b] = true;
-        }
-    }
-    return table;
-}
-
-constexpr StepTable Steps = buildSteps();
+constexpr auto Steps = parsing::buildTransitionTable<StateCount>(Transitions);
 
 constexpr std::string_view Bell = "\a";
 constexpr std::string_view StringTerminator = "\x1B\\";
@@ -151,7 +124,7 @@ void OutputScanner::finish(char final, std::string_view terminator) {
 }
 
 void OutputScanner::step(std::uint8_t byte) {
-    const Step& s = Steps[static_cast<std::size_t>(state_)][byte];
+    const auto& s = Steps(state_, byte);
     state_ = s.next;
     switch (s.action) {
         case Action::print:

@@ -15,8 +15,8 @@
 #include "console/machine_console.h"
 #include "host/signal_inbox.h"
 #include "host/terminal_modes.h"
-#include "terminal/key_decoder.h"
 #include "terminal/presenter.h"
+#include "terminal/terminal_input_decoder.h"
 #include "terminal/terminal_profile.h"
 
 namespace zem {
@@ -82,7 +82,7 @@ private:
     TerminalSetup setup_;
     SignalInbox& signals_;
     TerminalModes modes_;
-    KeyDecoder decoder_;
+    TerminalInputDecoder decoder_;
     DecodedInput decoded_;
     std::optional<Presenter> presenter_;
     std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();

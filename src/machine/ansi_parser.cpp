@@ -1,138 +1,100 @@
 #include "machine/ansi_parser.h"
 
-#include <algorithm>
+#include "parsing/transition_table.h"
 
 namespace zem {
 namespace {
 
 using State = AnsiParser::State;
+constexpr std::size_t StateCount = static_cast<std::size_t>(State::quotedString) + 1;
 
 enum class Action : std::uint8_t {
-    print,            // show the byte as a glyph
-    execute,          // a console control
-    start,            // ESC: begin a sequence
-    enterCsi,         // ESC [
-    drop,             // end the sequence, nothing happens
-    digit,            // a parameter digit
-    separator,        // ';'
-    markNonStandard,  // '<' '=' '>' '?', intermediates 20h-2Fh, a quote
-    dispatch,         // the final byte 40h-7Eh
-    abandon,          // a byte that cannot continue the sequence: drop it, then treat the byte as text
-    ignore,           // inside a quoted string
+    print,                 // show the byte as a glyph
+    execute,               // a console control
+    enterEscape,           // ESC: a sequence may follow
+    enterControlSequence,  // CSI: parameters afresh
+    drop,                  // the sequence ends here and does nothing
+    parameterDigit,
+    parameterSeparator,
+    markNonStandard,          // the sequence is read to its end and never dispatched
+    dispatchControlSequence,  // the final byte
+    reread,                   // the byte cannot continue the sequence: drop it, read the byte as output
+    ignore,                   // a byte inside a quoted string
 };
 
-struct Transition {
-    State state;
-    std::uint8_t first;
-    std::uint8_t last;
-    Action action;
-    State next;
-};
+using Transition = parsing::Transition<State, Action>;
 
-// The first matching row wins.
+// Within a state the first row that holds the byte decides it. The names are ECMA-48's (5.2 C0
+// controls, 5.4 control sequences).
 constexpr Transition Transitions[] = {
-    // Console controls that keep their meaning; every other byte is a glyph, 00h and FFh included.
-    {State::ground, 0x07, 0x0A, Action::execute, State::ground},  // BEL BS TAB LF
-    {State::ground, 0x0D, 0x0D, Action::execute, State::ground},  // CR
-    {State::ground, 0x1B, 0x1B, Action::start, State::escape},
-    {State::ground, 0x00, 0xFF, Action::print, State::ground},
+    {State::ground, 0x07, 0x0A, Action::execute, State::ground},      // BEL BS HT LF
+    {State::ground, 0x0D, 0x0D, Action::execute, State::ground},      // CR
+    {State::ground, 0x1B, 0x1B, Action::enterEscape, State::escape},  // ESC
+    {State::ground, 0x00, 0xFF, Action::print, State::ground},        // every other byte, 00h and FFh too
 
-    {State::escape, 0x1B, 0x1B, Action::start, State::escape},
-    {State::escape, '[', '[', Action::enterCsi, State::controlSequence},
-    {State::escape, 0x00, 0xFF, Action::drop, State::ground},  // ESC and one byte: not ours
+    {State::escape, 0x1B, 0x1B, Action::enterEscape, State::escape},                  // ESC ESC: afresh
+    {State::escape, '[', '[', Action::enterControlSequence, State::controlSequence},  // CSI
+    {State::escape, 0x00, 0xFF, Action::drop, State::ground},                         // not the driver's
 
-    {State::controlSequence, '0', '9', Action::digit, State::controlSequence},
-    {State::controlSequence, ';', ';', Action::separator, State::controlSequence},
-    {State::controlSequence, '"', '"', Action::markNonStandard, State::quotedString},
-    {State::controlSequence, ':', ':', Action::markNonStandard, State::controlSequence},
-    {State::controlSequence, '<', '?', Action::markNonStandard, State::controlSequence},
-    {State::controlSequence, 0x20, 0x2F, Action::markNonStandard, State::controlSequence},
-    {State::controlSequence, 0x40, 0x7E, Action::dispatch, State::ground},
-    {State::controlSequence, 0x00, 0xFF, Action::abandon, State::ground},
+    {State::controlSequence, '0', '9', Action::parameterDigit, State::controlSequence},      // parameter digit
+    {State::controlSequence, ';', ';', Action::parameterSeparator, State::controlSequence},  // separator
+    {State::controlSequence, '"', '"', Action::markNonStandard, State::quotedString},        // key reassignment
+    {State::controlSequence, ':', ':', Action::markNonStandard, State::controlSequence},     // sub-parameter
+    {State::controlSequence, '<', '?', Action::markNonStandard, State::controlSequence},     // private marker
+    {State::controlSequence, 0x20, 0x2F, Action::markNonStandard, State::controlSequence},   // intermediate
+    {State::controlSequence, 0x40, 0x7E, Action::dispatchControlSequence, State::ground},    // final
+    {State::controlSequence, 0x00, 0xFF, Action::reread, State::ground},                     // C0, DEL, 8-bit
 
     // Key reassignment strings (ESC [ "text" ; ... p) are read to the closing quote.
-    {State::quotedString, '"', '"', Action::ignore, State::controlSequence},
-    {State::quotedString, 0x00, 0xFF, Action::ignore, State::quotedString},
+    {State::quotedString, '"', '"', Action::ignore, State::controlSequence},  // the closing quote
+    {State::quotedString, 0x00, 0xFF, Action::ignore, State::quotedString},   // the text
 };
 
-const Transition& transitionFor(State state, std::uint8_t byte) {
-    for (const Transition& t : Transitions) {
-        if (t.state == state && byte >= t.first && byte <= t.last) return t;
-    }
-    // Every state ends with a catch-all row.
-    __builtin_unreachable();
-}
+constexpr auto Steps = parsing::buildTransitionTable<StateCount>(Transitions);
 
 }  // namespace
 
 void AnsiParser::feed(std::uint8_t byte) {
-    const Transition& t = transitionFor(state_, byte);
     if (state_ != State::ground && ++sequenceLength_ > MaxSequenceLength) {
+        // Dropped; the byte is output again.
         state_ = State::ground;
-        feed(byte);
-        return;
     }
-    state_ = t.next;
-    switch (t.action) {
+    const auto& step = Steps(state_, byte);
+    state_ = step.next;
+    switch (step.action) {
         case Action::print:
             executor_.print(byte);
             break;
         case Action::execute:
             executor_.execute(byte);
             break;
-        case Action::start:
+        case Action::enterEscape:
             sequenceLength_ = 0;
             break;
-        case Action::enterCsi:
-            startSequence();
+        case Action::enterControlSequence:
+            parameters_.clear();
+            nonStandard_ = false;
             break;
         case Action::drop:
         case Action::ignore:
             break;
-        case Action::digit:
-            collectDigit(byte);
+        case Action::parameterDigit:
+            parameters_.digit(byte);
             break;
-        case Action::separator:
-            nextParameter();
+        case Action::parameterSeparator:
+            // Parameters past the limit are read and ignored; the first ones still count.
+            parameters_.separator();
             break;
         case Action::markNonStandard:
             nonStandard_ = true;
             break;
-        case Action::dispatch:
-            dispatch(byte);
+        case Action::dispatchControlSequence:
+            if (!nonStandard_) executor_.dispatchControlSequence(byte, parameters_.values());
             break;
-        case Action::abandon:
+        case Action::reread:
             feed(byte);
             break;
     }
-}
-
-void AnsiParser::startSequence() {
-    parameterCount_ = 1;
-    parameters_[0] = DefaultParameter;
-    nonStandard_ = false;
-    tooManyParameters_ = false;
-}
-
-void AnsiParser::collectDigit(std::uint8_t digit) {
-    if (tooManyParameters_) return;
-    int& value = parameters_[static_cast<std::size_t>(parameterCount_ - 1)];
-    value = std::min(MaxParameterValue, (value == DefaultParameter ? 0 : value) * 10 + (digit - '0'));
-}
-
-void AnsiParser::nextParameter() {
-    // Parameters past the limit are read and ignored.
-    if (parameterCount_ == MaxParameters) {
-        tooManyParameters_ = true;
-        return;
-    }
-    parameters_[static_cast<std::size_t>(parameterCount_++)] = DefaultParameter;
-}
-
-void AnsiParser::dispatch(std::uint8_t final) {
-    if (nonStandard_) return;
-    executor_.dispatchControlSequence(
-        final, std::span<const int>(parameters_.data(), static_cast<std::size_t>(parameterCount_)));
 }
 
 }  // namespace zem

@@ -2,9 +2,10 @@
 // Splits standard output into glyphs, console controls and ANSI control sequences, and hands
 // each to an executor. The states and transitions are one constant table (ansi_parser.cpp).
 
-#include <array>
 #include <cstdint>
 #include <span>
+
+#include "parsing/control_parameters.h"
 
 namespace zem {
 
@@ -16,7 +17,7 @@ public:
     // BEL, BS, TAB, LF or CR.
     virtual void execute(std::uint8_t control) = 0;
     // ESC [ parameters final, without private markers, intermediates or strings. An omitted
-    // parameter is DefaultParameter.
+    // parameter is parsing::OmittedParameter.
     virtual void dispatchControlSequence(std::uint8_t final, std::span<const int> parameters) = 0;
 };
 
@@ -27,7 +28,6 @@ public:
     // A sequence still open after this many bytes is dropped, so that a stray ESC [ " cannot
     // swallow the rest of the output.
     static constexpr int MaxSequenceLength = 256;
-    static constexpr int DefaultParameter = -1;
 
     enum class State : std::uint8_t { ground, escape, controlSequence, quotedString };
 
@@ -37,17 +37,10 @@ public:
     State state() const { return state_; }
 
 private:
-    void startSequence();
-    void collectDigit(std::uint8_t digit);
-    void nextParameter();
-    void dispatch(std::uint8_t final);
-
     AnsiExecutor& executor_;
     State state_ = State::ground;
-    std::array<int, MaxParameters> parameters_{};
-    int parameterCount_ = 0;
+    parsing::ParameterReader<MaxParameters, MaxParameterValue> parameters_;
     bool nonStandard_ = false;  // a private marker, intermediate or string: never dispatched
-    bool tooManyParameters_ = false;
     int sequenceLength_ = 0;
 };
 

@@ -9,13 +9,10 @@ namespace {
 
 constexpr int TabWidth = 8;
 
-int parameter(std::span<const int> parameters, std::size_t index, int fallback) {
-    if (index >= parameters.size() || parameters[index] == AnsiParser::DefaultParameter) return fallback;
-    return parameters[index];
-}
+using parsing::parameterOr;
 
 // Counts of zero move as one, as the parameter's default does.
-int count(std::span<const int> parameters) { return std::max(1, parameter(parameters, 0, 1)); }
+int count(std::span<const int> parameters) { return std::max(1, parameterOr(parameters, 0, 1)); }
 
 }  // namespace
 
@@ -122,7 +119,7 @@ void StandardOutputDevice::dispatchControlSequence(std::uint8_t final, std::span
 
 void StandardOutputDevice::selectGraphicRendition(std::span<const int> parameters) {
     for (std::size_t i = 0; i < parameters.size(); ++i) {
-        const int p = parameter(parameters, i, 0);
+        const int p = parameterOr(parameters, i, 0);
         if (p == 0) {
             rendition_ = {};
         } else if (p == 1) {
@@ -142,8 +139,8 @@ void StandardOutputDevice::selectGraphicRendition(std::span<const int> parameter
 }
 
 void StandardOutputDevice::cursorPosition(std::span<const int> parameters) {
-    const int row = std::clamp(parameter(parameters, 0, 1), 1, ScreenRows);
-    const int column = std::clamp(parameter(parameters, 1, 1), 1, ScreenColumns);
+    const int row = std::clamp(parameterOr(parameters, 0, 1), 1, ScreenRows);
+    const int column = std::clamp(parameterOr(parameters, 1, 1), 1, ScreenColumns);
     screen_.moveCursor({column, row});
 }
 
@@ -153,7 +150,7 @@ void StandardOutputDevice::cursorRelative(int columns, int rows) {
 }
 
 void StandardOutputDevice::eraseInDisplay(std::span<const int> parameters) {
-    if (parameter(parameters, 0, 0) != 2) return;
+    if (parameterOr(parameters, 0, 0) != 2) return;
     screen_.fill(blank());
     screen_.moveCursor({1, 1});
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "machine/text_colours.h"
-#include "terminal/key_decoder.h"
+#include "terminal/terminal_reply.h"
 
 namespace zem {
 

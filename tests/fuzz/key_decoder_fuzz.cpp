@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "terminal/key_decoder.h"
+#include "terminal/terminal_input_decoder.h"
 
 namespace {
 
@@ -20,15 +20,16 @@ void require(bool condition) {
 
 zem::DecodedInput decodeInPieces(std::span<const std::uint8_t> bytes, zem::TextEncoding encoding,
                                  std::uint8_t pieceSeed) {
-    zem::KeyDecoder decoder(encoding);
+    zem::TerminalInputDecoder decoder(encoding);
     zem::DecodedInput out;
     std::size_t at = 0;
     std::size_t piece = 1 + pieceSeed % 7;
     while (at < bytes.size()) {
         const std::size_t length = std::min(piece, bytes.size() - at);
         decoder.feed(bytes.subspan(at, length), milliseconds(0), out);
-        require(decoder.deadline().has_value() == (decoder.state() != zem::KeyDecoder::State::ground &&
-                                                   decoder.state() != zem::KeyDecoder::State::groundCodePage));
+        require(decoder.deadline().has_value() ==
+                (decoder.state() != zem::TerminalInputDecoder::State::ground &&
+                 decoder.state() != zem::TerminalInputDecoder::State::groundCodePage));
         at += length;
         piece = 1 + (piece * 5 + 3) % 11;
     }
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto encoding = (data[0] & 1) ? zem::TextEncoding::codePage437 : zem::TextEncoding::utf8;
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
 
-    zem::KeyDecoder whole(encoding);
+    zem::TerminalInputDecoder whole(encoding);
     zem::DecodedInput once;
     whole.feed(bytes, milliseconds(0), once);
     whole.expire(milliseconds(1000), once);

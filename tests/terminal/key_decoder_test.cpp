@@ -1,12 +1,12 @@
-// The key decoder from recorded terminal bytes: every key the terminals send, sequences split
-// anywhere, the Escape timeout on a virtual clock, UTF-8, and replies kept apart from keys.
-
-#include "terminal/key_decoder.h"
+// Terminal input decoded from recorded terminal bytes: every key the terminals send, sequences
+// split anywhere, the Escape timeout on a virtual clock, UTF-8, and replies kept apart from keys.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "terminal/terminal_input_decoder.h"
 
 namespace zem {
 namespace {
@@ -21,7 +21,7 @@ std::string keysOf(const DecodedInput& input) { return std::string(input.keys.be
 
 // All at one moment, then long enough after for anything held to settle.
 std::string decodeAll(const std::string& bytes, TextEncoding encoding = TextEncoding::utf8) {
-    KeyDecoder decoder(encoding);
+    TerminalInputDecoder decoder(encoding);
     DecodedInput out;
     decoder.feed(bytesOf(bytes), milliseconds(0), out);
     decoder.expire(milliseconds(1000), out);
@@ -169,7 +169,7 @@ TEST(KeyDecoder, EveryKeyGivesTheBytesOfTheDosKeyboard) {
 TEST(KeyDecoder, ASequenceSplitAnywhereDecodesAsWhole) {
     for (const KeyCase& c : keyCases()) {
         for (std::size_t split = 1; split < c.sent.size(); ++split) {
-            KeyDecoder decoder;
+            TerminalInputDecoder decoder;
             DecodedInput out;
             decoder.feed(bytesOf(c.sent.substr(0, split)), milliseconds(0), out);
             decoder.feed(bytesOf(c.sent.substr(split)), milliseconds(49), out);
@@ -181,7 +181,7 @@ TEST(KeyDecoder, ASequenceSplitAnywhereDecodesAsWhole) {
 
 TEST(KeyDecoder, ByteByByteEachWithinTheTimeoutOfTheLast) {
     for (const KeyCase& c : keyCases()) {
-        KeyDecoder decoder;
+        TerminalInputDecoder decoder;
         DecodedInput out;
         for (std::size_t i = 0; i < c.sent.size(); ++i) {
             decoder.feed(bytesOf(c.sent.substr(i, 1)), milliseconds(40 * static_cast<int>(i)), out);
@@ -192,11 +192,11 @@ TEST(KeyDecoder, ByteByByteEachWithinTheTimeoutOfTheLast) {
 }
 
 TEST(KeyDecoder, IncompleteSequenceNeedsMore) {
-    KeyDecoder decoder;
+    TerminalInputDecoder decoder;
     DecodedInput out;
     decoder.feed(bytesOf("\x1B[1;5"), milliseconds(0), out);
     EXPECT_TRUE(out.keys.empty());
-    EXPECT_EQ(decoder.state(), KeyDecoder::State::sequence);
+    EXPECT_EQ(decoder.state(), TerminalInputDecoder::State::sequence);
     EXPECT_EQ(decoder.deadline(), milliseconds(50));
     decoder.feed(bytesOf("A"), milliseconds(10), out);
     EXPECT_EQ(keysOf(out), extended('\x8D'));
@@ -204,7 +204,7 @@ TEST(KeyDecoder, IncompleteSequenceNeedsMore) {
 }
 
 TEST(KeyDecoder, ALoneEscapeIsTheEscapeKeyOnceFiftyMillisecondsPass) {
-    KeyDecoder decoder;
+    TerminalInputDecoder decoder;
     DecodedInput out;
     decoder.feed(bytesOf("\x1B"), milliseconds(1000), out);
     EXPECT_EQ(decoder.deadline(), milliseconds(1050));
@@ -216,7 +216,7 @@ TEST(KeyDecoder, ALoneEscapeIsTheEscapeKeyOnceFiftyMillisecondsPass) {
 }
 
 TEST(KeyDecoder, AByteAtFortyNineMillisecondsStillBelongsToTheSequence) {
-    KeyDecoder decoder;
+    TerminalInputDecoder decoder;
     DecodedInput out;
     decoder.feed(bytesOf("\x1B"), milliseconds(0), out);
     decoder.feed(bytesOf("b"), milliseconds(49), out);
@@ -224,7 +224,7 @@ TEST(KeyDecoder, AByteAtFortyNineMillisecondsStillBelongsToTheSequence) {
 }
 
 TEST(KeyDecoder, AByteAtFiftyMillisecondsFollowsTheEscapeKey) {
-    KeyDecoder decoder;
+    TerminalInputDecoder decoder;
     DecodedInput out;
     decoder.feed(bytesOf("\x1B"), milliseconds(0), out);
     decoder.feed(bytesOf("b"), milliseconds(50), out);
@@ -234,7 +234,7 @@ TEST(KeyDecoder, AByteAtFiftyMillisecondsFollowsTheEscapeKey) {
 }
 
 TEST(KeyDecoder, TheTimeoutRunsFromTheLastByte) {
-    KeyDecoder decoder;
+    TerminalInputDecoder decoder;
     DecodedInput out;
     decoder.feed(bytesOf("\x1B"), milliseconds(0), out);
     decoder.feed(bytesOf("["), milliseconds(49), out);
@@ -245,7 +245,7 @@ TEST(KeyDecoder, TheTimeoutRunsFromTheLastByte) {
 
 TEST(KeyDecoder, AnIncompleteSequenceThatTimesOutIsDropped) {
     for (const std::string held : {"\x1B[", "\x1B[1;", "\x1BO", "\x1B[[", "\xE2\x95", "\x1B]4;1"}) {
-        KeyDecoder decoder;
+        TerminalInputDecoder decoder;
         DecodedInput out;
         decoder.feed(bytesOf(held), milliseconds(0), out);
         decoder.expire(milliseconds(50), out);
@@ -255,7 +255,7 @@ TEST(KeyDecoder, AnIncompleteSequenceThatTimesOutIsDropped) {
 }
 
 TEST(KeyDecoder, EscapeAfterEscapeGivesTheFirstAtOnce) {
-    KeyDecoder decoder;
+    TerminalInputDecoder decoder;
     DecodedInput out;
     decoder.feed(bytesOf("\x1B\x1B"), milliseconds(0), out);
     EXPECT_EQ(keysOf(out), "\x1B");
@@ -264,7 +264,7 @@ TEST(KeyDecoder, EscapeAfterEscapeGivesTheFirstAtOnce) {
 }
 
 TEST(KeyDecoder, RepliesAreKeptApartFromKeys) {
-    KeyDecoder decoder;
+    TerminalInputDecoder decoder;
     DecodedInput out;
     const std::string input =
         "x\x1B]4;1;rgb:cdcd/0000/0000\x1B\\"
@@ -287,7 +287,7 @@ TEST(KeyDecoder, RepliesAreKeptApartFromKeys) {
 TEST(KeyDecoder, AReplySplitAcrossReadsIsStillOneReply) {
     const std::string reply = "\x1B]4;0;rgb:0000/0000/0000\x1B\\";
     for (std::size_t split = 1; split < reply.size(); ++split) {
-        KeyDecoder decoder;
+        TerminalInputDecoder decoder;
         DecodedInput out;
         decoder.feed(bytesOf(reply.substr(0, split)), milliseconds(0), out);
         decoder.feed(bytesOf(reply.substr(split)), milliseconds(1), out);
@@ -305,9 +305,9 @@ TEST(KeyDecoder, KeysTypedAfterAnUnfinishedStringAreNotSwallowed) {
 }
 
 TEST(KeyDecoder, AnOverlongStringIsDropped) {
-    KeyDecoder decoder;
+    TerminalInputDecoder decoder;
     DecodedInput out;
-    const std::string input = "\x1B]" + std::string(KeyDecoder::MaxStringLength + 1, 'x') + "\x07z";
+    const std::string input = "\x1B]" + std::string(InputSequenceReader::MaxStringLength + 1, 'x') + "\x07z";
     decoder.feed(bytesOf(input), milliseconds(0), out);
     EXPECT_TRUE(out.replies.empty());
     EXPECT_EQ(keysOf(out), "z");

@@ -1,0 +1,229 @@
+#include "terminal/input_sequence_reader.h"
+
+#include <array>
+
+#include "parsing/transition_table.h"
+
+namespace zem {
+namespace {
+
+using State = InputSequenceReader::State;
+constexpr std::size_t StateCount = static_cast<std::size_t>(State::stringEscape) + 1;
+
+enum class Action : std::uint8_t {
+    none,                     // the byte only moves the state
+    drop,                     // the byte, and the sequence it ends, mean nothing
+    typed,                    // the byte stands for itself
+    escapeAlone,              // ESC after ESC: the first stood alone
+    escaped,                  // ESC and this byte
+    startControlSequence,     // parameters afresh
+    startCommandString,       // OSC
+    startDeviceControl,       // DCS
+    parameterDigit,           // 0-9
+    parameterSeparator,       // ;
+    privateMarker,            // < = > ?, allowed ahead of the parameters only
+    malformed,                // bytes no key or answer holds: the sequence will be dropped
+    dispatchControlSequence,  // the final byte of CSI
+    dispatchSingleShift,      // the final byte of SS3
+    dispatchLinuxFunction,    // the final byte of ESC [ [
+    reread,                   // read the byte again in the next state; what was held goes unless it goes on there
+    startCharacter,           // a UTF-8 lead byte
+    continueCharacter,        // a continuation byte, more to come
+    finishCharacter,          // the character's last byte
+    collect,                  // a byte of a string's body
+    endString,                // BEL or ST
+};
+
+using Transition = parsing::Transition<State, Action>;
+
+// Every sequence ends at `home`, the ground state of the input's encoding. Within a state the
+// first row that holds the byte decides it. The names are ECMA-48's (5.4 control sequences,
+// 5.6 control strings).
+consteval auto transitionsReturningTo(State home) {
+    return std::to_array<Transition>({
+        {State::ground, 0x1B, 0x1B, Action::none, State::escape},                   // ESC
+        {State::ground, 0x00, 0x7F, Action::typed, home},                           // ASCII, C0 and DEL included
+        {State::ground, 0xC2, 0xDF, Action::startCharacter, State::utf8OneMore},    // lead of two bytes
+        {State::ground, 0xE0, 0xEF, Action::startCharacter, State::utf8TwoMore},    // lead of three
+        {State::ground, 0xF0, 0xF4, Action::startCharacter, State::utf8ThreeMore},  // lead of four
+        {State::ground, 0x80, 0xFF, Action::drop, home},                            // stray, or never in UTF-8
+
+        {State::groundCodePage, 0x1B, 0x1B, Action::none, State::escape},  // ESC
+        {State::groundCodePage, 0x00, 0xFF, Action::typed, home},          // every other byte is a character
+
+        {State::escape, 0x1B, 0x1B, Action::escapeAlone, State::escape},                // ESC ESC
+        {State::escape, '[', '[', Action::startControlSequence, State::sequenceEntry},  // CSI
+        {State::escape, 'O', 'O', Action::startControlSequence, State::singleShift},    // SS3
+        {State::escape, ']', ']', Action::startCommandString, State::commandString},    // OSC
+        {State::escape, 'P', 'P', Action::startDeviceControl, State::commandString},    // DCS
+        {State::escape, 0x00, 0x7F, Action::escaped, home},                             // Alt and a key
+        {State::escape, 0x80, 0xFF, Action::drop, home},                                // no key
+
+        {State::sequenceEntry, '[', '[', Action::none, State::linuxFunction},  // ESC [ [, the Linux console's
+        {State::sequenceEntry, 0x00, 0xFF, Action::reread, State::sequence},   // the first byte of a CSI
+
+        {State::sequence, 0x1B, 0x1B, Action::none, State::escape},                // ESC: dropped, another starts
+        {State::sequence, 0x00, 0x1F, Action::reread, home},                       // C0 cuts it short: a key
+        {State::sequence, '0', '9', Action::parameterDigit, State::sequence},      // parameter digit
+        {State::sequence, ';', ';', Action::parameterSeparator, State::sequence},  // parameter separator
+        {State::sequence, '<', '?', Action::privateMarker, State::sequence},       // private marker
+        {State::sequence, 0x20, 0x3F, Action::malformed, State::sequence},         // intermediate, sub-parameter
+        {State::sequence, 0x40, 0x7E, Action::dispatchControlSequence, home},      // final
+        {State::sequence, 0x7F, 0xFF, Action::reread, home},                       // DEL, 8-bit: cut short
+
+        {State::linuxFunction, 0x1B, 0x1B, Action::none, State::escape},          // ESC: dropped, another starts
+        {State::linuxFunction, 0x00, 0x1F, Action::reread, home},                 // C0 cuts it short: a key
+        {State::linuxFunction, 0x40, 0x7E, Action::dispatchLinuxFunction, home},  // final
+        {State::linuxFunction, 0x20, 0x3F, Action::drop, home},                   // no such key
+        {State::linuxFunction, 0x7F, 0xFF, Action::reread, home},                 // DEL, 8-bit: cut short
+
+        {State::singleShift, 0x1B, 0x1B, Action::none, State::escape},               // ESC: dropped, another starts
+        {State::singleShift, 0x00, 0x1F, Action::reread, home},                      // C0 cuts it short: a key
+        {State::singleShift, '0', '9', Action::parameterDigit, State::singleShift},  // older terminals' modifiers
+        {State::singleShift, 0x40, 0x7E, Action::dispatchSingleShift, home},         // final
+        {State::singleShift, 0x20, 0x3F, Action::drop, home},                        // no such key
+        {State::singleShift, 0x7F, 0xFF, Action::reread, home},                      // DEL, 8-bit: cut short
+
+        {State::utf8ThreeMore, 0x80, 0xBF, Action::continueCharacter, State::utf8TwoMore},  // continuation
+        {State::utf8ThreeMore, 0x00, 0xFF, Action::reread, home},                           // cut short: dropped
+        {State::utf8TwoMore, 0x80, 0xBF, Action::continueCharacter, State::utf8OneMore},    // continuation
+        {State::utf8TwoMore, 0x00, 0xFF, Action::reread, home},                             // cut short: dropped
+        {State::utf8OneMore, 0x80, 0xBF, Action::finishCharacter, home},                    // the last byte
+        {State::utf8OneMore, 0x00, 0xFF, Action::reread, home},                             // cut short: dropped
+
+        // A control byte inside a string is a key typed after Alt+] or Alt+P, not an answer.
+        {State::commandString, 0x07, 0x07, Action::endString, home},                // BEL
+        {State::commandString, 0x1B, 0x1B, Action::none, State::stringEscape},      // ST, or a cut
+        {State::commandString, 0x00, 0x1F, Action::reread, home},                   // other C0: dropped, a key
+        {State::commandString, 0x7F, 0x7F, Action::reread, home},                   // DEL: dropped, a key
+        {State::commandString, 0x20, 0xFF, Action::collect, State::commandString},  // the string
+
+        {State::stringEscape, '\\', '\\', Action::endString, home},        // ST
+        {State::stringEscape, 0x00, 0xFF, Action::reread, State::escape},  // dropped; the ESC starts anew
+    });
+}
+
+constexpr auto Utf8Steps = parsing::buildTransitionTable<StateCount>(transitionsReturningTo(State::ground));
+constexpr auto CodePageSteps = parsing::buildTransitionTable<StateCount>(transitionsReturningTo(State::groundCodePage));
+
+bool isValidScalar(char32_t character, int length) {
+    constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    return character >= Smallest[length] && character <= 0x10FFFF && (character < 0xD800 || character > 0xDFFF);
+}
+
+}  // namespace
+
+InputSequenceReader::InputSequenceReader(TextEncoding encoding)
+    : home_(encoding == TextEncoding::utf8 ? State::ground : State::groundCodePage), state_(home_) {}
+
+void InputSequenceReader::read(std::uint8_t byte, InputSequenceSink& sink) {
+    const auto& step = (home_ == State::ground ? Utf8Steps : CodePageSteps)(state_, byte);
+    state_ = step.next;
+    switch (step.action) {
+        case Action::none:
+        case Action::drop:
+            break;
+        case Action::typed:
+            sink.typedByte(byte);
+            break;
+        case Action::escapeAlone:
+            sink.escapeAlone();
+            break;
+        case Action::escaped:
+            sink.escaped(byte);
+            break;
+        case Action::startControlSequence:
+            startSequence();
+            break;
+        case Action::startCommandString:
+            startSequence();
+            stringKind_ = CommandStringKind::operatingSystemCommand;
+            break;
+        case Action::startDeviceControl:
+            startSequence();
+            stringKind_ = CommandStringKind::deviceControlString;
+            break;
+        case Action::parameterDigit:
+            parameters_.digit(byte);
+            text_.push_back(static_cast<char>(byte));
+            break;
+        case Action::parameterSeparator:
+            parameters_.separator();
+            text_.push_back(static_cast<char>(byte));
+            break;
+        case Action::privateMarker:
+            if (privateMarker_ != 0 || !parameters_.nothingRead()) malformed_ = true;
+            privateMarker_ = byte;
+            break;
+        case Action::malformed:
+            malformed_ = true;
+            break;
+        case Action::dispatchControlSequence:
+            dispatch(SequenceIntroducer::controlSequence, byte, sink);
+            break;
+        case Action::dispatchSingleShift:
+            dispatch(SequenceIntroducer::singleShift, byte, sink);
+            break;
+        case Action::dispatchLinuxFunction:
+            dispatch(SequenceIntroducer::linuxFunction, byte, sink);
+            break;
+        case Action::reread:
+            read(byte, sink);
+            break;
+        case Action::startCharacter:
+            startCharacter(byte);
+            break;
+        case Action::continueCharacter:
+            continueCharacter(byte);
+            break;
+        case Action::finishCharacter:
+            finishCharacter(byte, sink);
+            break;
+        case Action::collect:
+            if (text_.size() < MaxStringLength) {
+                text_.push_back(static_cast<char>(byte));
+            } else {
+                malformed_ = true;
+            }
+            break;
+        case Action::endString:
+            if (!malformed_) sink.commandString(stringKind_, text_);
+            break;
+    }
+}
+
+void InputSequenceReader::settle(InputSequenceSink& sink) {
+    if (state_ == State::escape) sink.escapeAlone();
+    state_ = home_;
+}
+
+void InputSequenceReader::startSequence() {
+    parameters_.clear();
+    privateMarker_ = 0;
+    malformed_ = false;
+    text_.clear();
+}
+
+void InputSequenceReader::dispatch(SequenceIntroducer introducer, std::uint8_t final, InputSequenceSink& sink) {
+    // Too many parameters is malformed here: no key has them, and an answer cut short would mislead.
+    if (malformed_ || parameters_.overflowed()) return;
+    sink.controlSequence({introducer, privateMarker_, parameters_.values(), text_, final});
+}
+
+void InputSequenceReader::startCharacter(std::uint8_t lead) {
+    constexpr std::uint8_t PayloadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
+    characterLength_ = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    character_ = lead & PayloadMask[characterLength_];
+}
+
+void InputSequenceReader::continueCharacter(std::uint8_t continuation) {
+    character_ = (character_ << 6) | (continuation & 0x3F);
+}
+
+void InputSequenceReader::finishCharacter(std::uint8_t continuation, InputSequenceSink& sink) {
+    continueCharacter(continuation);
+    // Overlong forms, surrogates and values past U+10FFFF are no characters.
+    if (isValidScalar(character_, characterLength_)) sink.typedCharacter(character_);
+}
+
+}  // namespace zem
