@@ -207,19 +207,16 @@ TEST(WholeRun, KeysTypedAheadWaitForTheNextRead) {
     EXPECT_EQ(screenText(run.console.machine(), 12, 26, 28), "cd.");
 }
 
-TEST(WholeRun, TheFileIsEmptyUntilTheBannerAndCompleteOnlyAfterTheLastStep) {
+TEST(WholeRun, TheFileIsEmptyUntilTheBannerAndWholeOnceTheLastEntryEnds) {
     HeadlessRun run(std::string(600, 'x') + "\r");
     run.performSteps(1, 16);
     EXPECT_TRUE(std::filesystem::exists(run.directory / "ZEM.APP"));
     EXPECT_EQ(run.file(), "");
-    run.performSteps(17, 61);
-    const std::string beforeClose = run.file();
-    EXPECT_FALSE(beforeClose.empty()) << "full blocks were handed over on the way";
-    run.performSteps(62, 62);
-    EXPECT_GT(run.file().size(), beforeClose.size());
-    EXPECT_LE(run.file().size() - beforeClose.size(), 2 * ApplicationFileBufferSize)
-        << "at most one buffer was held back";
-    EXPECT_EQ(run.file().substr(0, beforeClose.size()), beforeClose);
+    constexpr std::size_t LastEntryStep = 50;
+    run.performSteps(17, LastEntryStep);
+    const std::string afterLastEntry = run.file();
+    run.performSteps(LastEntryStep + 1, GeneratorStepCount);
+    EXPECT_EQ(run.file(), afterLastEntry) << "nothing was held back for the close";
 }
 
 TEST(WholeRun, AFileThatCannotBeMadeStopsTheRunBeforeAnythingShows) {
