@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zem::test_support {
 
@@ -39,9 +40,14 @@ inline std::string builtProgram(const char* variable = "ZEMAPP") {
     return path ? path : "";
 }
 
-// childSetup runs in the child just before the program starts (limits, a user to run as).
+// childSetup runs in the child just before the program starts (limits, a user to run as);
+// arguments follow the program's name.
 inline ProgramResult runProgram(const std::string& program, const std::filesystem::path& directory,
-                                const std::string& input, const std::function<void()>& childSetup = {}) {
+                                const std::string& input, const std::function<void()>& childSetup = {},
+                                const std::vector<std::string>& arguments = {}) {
+    std::vector<const char*> argv{program.c_str()};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
     // The program may end without reading all of its input; that must not end the test.
     std::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2], started[2];
@@ -56,7 +62,7 @@ inline ProgramResult runProgram(const std::string& program, const std::filesyste
         for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
         if (childSetup) childSetup();
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::execv(program.c_str(), const_cast<char* const*>(argv.data()));
         ::_exit(127);
     }
     ::close(in[0]);
