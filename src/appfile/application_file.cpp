@@ -31,7 +31,8 @@ void ApplicationFile::writeOutBuffer() {
 
 void openApplicationFile(ApplicationFile& file) {
     PreparedApplicationFile prepared =
-        file.prepared_.isReady() ? std::move(file.prepared_) : prepareApplicationFile(file.directoryFd_);
+        file.prepared_ ? std::move(*file.prepared_) : prepareApplicationFile(file.directoryFd_);
+    file.prepared_.reset();
     if (!prepared.isReady()) {
         file.state_ = ApplicationFile::State::failed;
         file.failure_ = prepared.failure();

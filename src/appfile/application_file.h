@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,7 +48,7 @@ private:
     void fail(int error);
 
     int directoryFd_ = AT_FDCWD;
-    PreparedApplicationFile prepared_;
+    std::optional<PreparedApplicationFile> prepared_;
     int fd_ = -1;
     State state_ = State::notOpen;
     std::array<std::uint8_t, ApplicationFileBufferSize> buffer_{};
