@@ -2,21 +2,22 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <csignal>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "console/pipe_console.h"
 #include "console/run_interrupted.h"
 #include "console/terminal_console.h"
 #include "generator/generate_application.h"
 #include "host/signal_inbox.h"
+#include "program/program_frame.h"
 
 namespace {
 
 // The run on a terminal: signals are taken in hand at the console's next wait or key read,
 // and a run they end unwinds to here, where the file is written out and the terminal put back.
-int runOnTerminal() {
+int runOnTerminal(zem::PreparedApplicationFile file) {
     std::setlocale(LC_CTYPE, "");
     zem::SignalInbox signals;
     const zem::TerminalSetup setup{.inputFd = STDIN_FILENO,
@@ -30,7 +31,7 @@ int runOnTerminal() {
     } catch (const zem::RunInterrupted& interrupted) {
         return 128 + interrupted.signal;
     }
-    zem::GeneratorRun run{*console};
+    zem::GeneratorRun run{*console, zem::ApplicationFile(std::move(file))};
     try {
         const zem::RunOutcome outcome = zem::generateApplication(run);
         console->restoreTerminal();
@@ -43,10 +44,10 @@ int runOnTerminal() {
 }
 
 // The run on a pipe: signals end it the same way, at the console's next wait, read or write.
-int runOnPipe() {
+int runOnPipe(zem::PreparedApplicationFile file) {
     zem::SignalInbox signals;
     zem::PipeConsole console(STDIN_FILENO, STDOUT_FILENO, &signals);
-    zem::GeneratorRun run{console};
+    zem::GeneratorRun run{console, zem::ApplicationFile(std::move(file))};
     try {
         const zem::RunOutcome outcome = zem::generateApplication(run);
         console.flushOutput();
@@ -59,8 +60,11 @@ int runOnPipe() {
 
 }  // namespace
 
-int main() {
-    // A closed standard output must not end the run before the file is written.
-    std::signal(SIGPIPE, SIG_IGN);
-    return ::isatty(STDOUT_FILENO) == 1 ? runOnTerminal() : runOnPipe();
+int main(int argc, char* argv[]) {
+    zem::ProgramStart start = zem::startProgram(argc, argv);
+    if (start.exitStatus) return *start.exitStatus;
+    const bool previousKept = start.file.previousKept();
+    const int status =
+        ::isatty(STDOUT_FILENO) == 1 ? runOnTerminal(std::move(start.file)) : runOnPipe(std::move(start.file));
+    return zem::finishProgram(status, previousKept);
 }

@@ -1,32 +1,11 @@
 #include "appfile/application_file.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <utility>
 
 namespace zem {
-namespace {
-
-constexpr mode_t AnyWritePermission = S_IWUSR | S_IWGRP | S_IWOTH;
-
-// Writes everything or returns the error.
-int writeAll(int fd, const std::uint8_t* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (written == 0) return ENOSPC;
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
-}  // namespace
 
 ApplicationFile::~ApplicationFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -34,10 +13,8 @@ ApplicationFile::~ApplicationFile() {
 
 void ApplicationFile::fail(int error) {
     state_ = State::failed;
-    if (error_ == 0) error_ = error;
+    if (!failure_.happened()) failure_.error = error;
 }
-
-std::string ApplicationFile::failure() const { return error_ == 0 ? std::string() : std::strerror(error_); }
 
 void ApplicationFile::writeOutBuffer() {
     if (state_ != State::open || buffered_ == 0) return;
@@ -53,33 +30,15 @@ void ApplicationFile::writeOutBuffer() {
 }
 
 void openApplicationFile(ApplicationFile& file) {
-    const std::string name(ApplicationFileName);
-    // No O_TRUNC here: a file marked read-only is kept whole even when the user could force it.
-    const int fd =
-        ::openat(file.directoryFd_, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, ApplicationFilePermission);
-    if (fd < 0) {
-        file.fail(errno);
+    PreparedApplicationFile prepared =
+        file.prepared_ ? std::move(*file.prepared_) : prepareApplicationFile(file.directoryFd_);
+    file.prepared_.reset();
+    if (!prepared.isReady()) {
+        file.state_ = ApplicationFile::State::failed;
+        file.failure_ = prepared.failure();
         return;
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        file.fail(errno);
-        ::close(fd);
-        return;
-    }
-    if (S_ISREG(status.st_mode)) {
-        if ((status.st_mode & AnyWritePermission) == 0) {
-            file.fail(EACCES);
-            ::close(fd);
-            return;
-        }
-        if (::ftruncate(fd, 0) != 0) {
-            file.fail(errno);
-            ::close(fd);
-            return;
-        }
-    }
-    file.fd_ = fd;
+    file.fd_ = prepared.fd_.release();
     file.state_ = ApplicationFile::State::open;
 }
 
@@ -92,6 +51,8 @@ void writeFileByte(ApplicationFile& file, std::uint8_t byte) {
     file.buffer_[file.buffered_++] = byte;
     if (file.buffered_ == file.buffer_.size()) file.writeOutBuffer();
 }
+
+void handOverApplicationFile(ApplicationFile& file) { file.writeOutBuffer(); }
 
 void closeApplicationFile(ApplicationFile& file) {
     if (file.state_ != ApplicationFile::State::open) return;

@@ -1,21 +1,21 @@
 #pragma once
 // The output stream to ZEM.APP in the current directory: code page 437 bytes as they come, each
-// LF written as CR LF, collected in a 512-byte buffer that goes to the disk whenever it fills
-// and at the close.
+// LF written as CR LF, collected in a 512-byte buffer that goes to the disk whenever it fills,
+// whenever the writer says a piece is finished, and at the close.
 
 #include <fcntl.h>
-#include <sys/types.h>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "appfile/prepared_application_file.h"
 
 namespace zem {
 
-inline constexpr std::string_view ApplicationFileName = "ZEM.APP";
-// Read and write for the owner: the protection value 0x0180.
-inline constexpr mode_t ApplicationFilePermission = 0600;
 inline constexpr std::size_t ApplicationFileBufferSize = 512;
 
 class ApplicationFile {
@@ -23,13 +23,16 @@ public:
     enum class State { notOpen, open, failed, closed };
 
     ApplicationFile() = default;
+    // A stream whose file was made ready before the run, so that its open step cannot fail late
+    // or wait: the open takes this file instead of opening ZEM.APP by name.
+    explicit ApplicationFile(PreparedApplicationFile prepared) : prepared_(std::move(prepared)) {}
     ApplicationFile(const ApplicationFile&) = delete;
     ApplicationFile& operator=(const ApplicationFile&) = delete;
     ~ApplicationFile();
 
     State state() const { return state_; }
     // Why the file could not be created or written, empty while all is well.
-    std::string failure() const;
+    std::string failure() const { return failure_.describe(); }
 
     // Where the file is made; the current directory unless a test says otherwise.
     void setDirectory(int directoryFd) { directoryFd_ = directoryFd; }
@@ -45,18 +48,22 @@ private:
     void fail(int error);
 
     int directoryFd_ = AT_FDCWD;
+    std::optional<PreparedApplicationFile> prepared_;
     int fd_ = -1;
     State state_ = State::notOpen;
     std::array<std::uint8_t, ApplicationFileBufferSize> buffer_{};
     std::size_t buffered_ = 0;
-    int error_ = 0;  // the first failure's errno
+    FileFailure failure_;  // the first failure
 };
 
-// Creates ZEM.APP, or empties it when it exists; on failure the stream is in its failed state
-// and an existing file is left as it was.
+// Takes the file made ready beforehand, or makes ZEM.APP ready now (prepareApplicationFile); on
+// failure the stream is in its failed state and nothing on the disk has changed.
 void openApplicationFile(ApplicationFile& file);
 void writeFileText(ApplicationFile& file, std::string_view text);
 void writeFileByte(ApplicationFile& file, std::uint8_t byte);
+// What has been written so far goes to the disk now: a run ended abruptly loses no more than
+// what came after.
+void handOverApplicationFile(ApplicationFile& file);
 void closeApplicationFile(ApplicationFile& file);
 
 }  // namespace zem

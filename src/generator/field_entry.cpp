@@ -10,9 +10,13 @@ constexpr std::uint8_t BackspaceKey = 0x08;
 
 void enterField(TextConsole& console, ApplicationFile& file, const FormField& field) {
     writeFileText(file, field.fileText);
+    // While the applicant types, everything before the entry is on the disk, and its answer is
+    // as soon as Enter ends it: a run ended abruptly loses no more than the entry being typed.
+    handOverApplicationFile(file);
     console.moveCursor(field.column, field.row);
     markField(console, field.column, field.row);
     editField(console, file, field.capacity);
+    handOverApplicationFile(file);
 }
 
 void markField(TextConsole& console, std::int16_t column, std::int16_t row) {

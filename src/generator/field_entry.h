@@ -1,6 +1,7 @@
 #pragma once
 // The entry step: the field's file text, a marker dot in its first cell, then a bounded line
-// editor that echoes each accepted key and records it in the file at once.
+// editor that echoes each accepted key and records it in the file at once. The file goes to
+// the disk as the entry opens and again as it ends.
 
 #include <cstdint>
 #include <string_view>

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "appfile/application_file.h"
 #include "console/headless_console.h"
+#include "console/machine_console.h"
 #include "support/case_names.h"
 #include "support/screen_text.h"
 #include "support/temp_directory.h"
@@ -136,6 +140,49 @@ TEST(FieldEntry, ACommentLineHoldsSeventyThreeCharacters) {
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), "\r\n" + std::string(73, 'q'));
     EXPECT_EQ(screenText(console.machine(), 15, 4, 76), std::string(73, 'q'));
     EXPECT_EQ(console.machine().screen().cursor(), (CursorPosition{77, 15}));
+}
+
+}  // namespace
+}  // namespace zem
+
+namespace zem {
+namespace {
+
+// Gives the keys one at a time and looks at ZEM.APP on the disk each time the entry waits for one.
+class DiskWatchingConsole final : public MachineConsole {
+public:
+    DiskWatchingConsole(std::string keys, std::filesystem::path file)
+        : keys_(std::move(keys)), file_(std::move(file)) {}
+
+    std::vector<std::string> onDiskAtEachKey;
+
+protected:
+    void awaitKey() override {
+        onDiskAtEachKey.push_back(readWholeFile(file_));
+        machine().keyboard().push(static_cast<std::uint8_t>(keys_.at(next_++)));
+    }
+    void wait(int /*milliseconds*/) override {}
+
+private:
+    std::string keys_;
+    std::size_t next_ = 0;
+    std::filesystem::path file_;
+};
+
+TEST(FieldEntry, WhileAnEntryWaitsForKeysEverythingBeforeItIsOnTheDiskAndItsAnswerOnceItEnds) {
+    TempDirectory directory;
+    DiskWatchingConsole console("ab\rc\r", directory / "ZEM.APP");
+    ApplicationFile file;
+    file.setDirectory(directory.fd());
+    openApplicationFile(file);
+    writeFileText(file, "banner\n");
+    enterField(console, file, FormField{"\nfirst: ", BoxColumn, BoxRow, 5});
+    enterField(console, file, FormField{"\nsecond: ", BoxColumn, BoxRow + 1, 5});
+    const std::string first = "banner\r\n\r\nfirst: ";
+    const std::string second = first + "ab\r\nsecond: ";
+    EXPECT_EQ(console.onDiskAtEachKey, (std::vector<std::string>{first, first, first, second, second}))
+        << "the keys of the entry being typed are the most an abrupt end may lose";
+    EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), second + "c") << "before the close";
 }
 
 }  // namespace

@@ -123,20 +123,16 @@ TEST(WholeRun, KeysTypedAheadWaitForTheNextRead) {
     EXPECT_EQ(screenText(run.console.machine(), 12, 26, 28), "cd.");
 }
 
-TEST(WholeRun, TheFileIsEmptyUntilTheBannerAndCompleteOnlyAfterTheLastStep) {
+TEST(WholeRun, TheFileIsEmptyUntilTheBannerAndWholeOnceTheLastEntryEnds) {
     HeadlessRun run(std::string(600, 'x') + "\r");
-    const StepNumber close = stepOf(StepKind::closeApplicationFile);
     run.performUntil(stepOf(StepKind::writeBanner));
     EXPECT_TRUE(std::filesystem::exists(run.directory / "ZEM.APP"));
     EXPECT_EQ(run.file(), "");
-    run.performUntil(close);
-    const std::string beforeClose = run.file();
-    EXPECT_FALSE(beforeClose.empty()) << "full blocks were handed over on the way";
-    run.performThrough(close);
-    EXPECT_GT(run.file().size(), beforeClose.size());
-    EXPECT_LE(run.file().size() - beforeClose.size(), 2 * ApplicationFileBufferSize)
-        << "at most one buffer was held back";
-    EXPECT_EQ(run.file().substr(0, beforeClose.size()), beforeClose);
+    run.performThrough(test_support::commentLineStep(5));
+    const std::string afterLastEntry = run.file();
+    EXPECT_FALSE(afterLastEntry.empty());
+    run.performThrough(GeneratorStepCount);
+    EXPECT_EQ(run.file(), afterLastEntry) << "nothing was held back for the close";
 }
 
 TEST(WholeRun, AFileThatCannotBeMadeStopsTheRunBeforeAnythingShows) {

@@ -2,9 +2,11 @@
 // take the program's real waits, about 14.6 seconds each.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "support/program_run.h"
@@ -54,11 +56,40 @@ TEST_F(PipeProgramTest, AFileThatCannotBeMadeIsReportedAndNothingShows) {
 
 TEST_F(PipeProgramTest, AReadOnlyApplicationIsKeptAndReported) {
     writeWholeFile(directory / "ZEM.APP", "an earlier application");
+    writeWholeFile(directory / "ZEM.APP~", "an older application");
     ::chmod((directory / "ZEM.APP").c_str(), 0444);
     const auto result = runProgram({.program = program, .directory = directory.path()});
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.errors, "zemapp: cannot write ZEM.APP: Permission denied\n");
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), "an earlier application");
+    EXPECT_EQ(readWholeFile(directory / "ZEM.APP~"), "an older application");
+}
+
+TEST_F(PipeProgramTest, ThePreviousApplicationIsKeptAndTheEndSaysSo) {
+    writeWholeFile(directory / "ZEM.APP", "an earlier application");
+    writeWholeFile(directory / "ZEM.APP~", "an older application");
+    const auto result = runProgram({.program = program, .directory = directory.path(), .input = "x\r"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.errors, "zemapp: the previous application is kept as ZEM.APP~\n");
+    EXPECT_EQ(readWholeFile(directory / "ZEM.APP~"), "an earlier application");
+    EXPECT_EQ(readWholeFile(directory / "ZEM.APP").size(), 1131u);
+}
+
+TEST_F(PipeProgramTest, ACopyThatCannotBeMadeKeepsTheRunFromStarting) {
+    // Room for 20 bytes: too little for a copy of the previous application.
+    const auto smallDisk = [] {
+        const rlimit limit{20, 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    writeWholeFile(directory / "ZEM.APP", "an earlier application, longer than twenty bytes");
+    const auto result = runProgram({.program = program, .directory = directory.path(), .inChild = smallDisk});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.errors,
+              "zemapp: cannot write ZEM.APP: the previous application cannot be kept as ZEM.APP~: File too large\n");
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), "an earlier application, longer than twenty bytes");
+    EXPECT_FALSE(std::filesystem::exists(directory / "ZEM.APP~"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1) << "no copy left behind";
 }
 
 TEST_F(PipeProgramTest, AFullDiskIsReportedAfterTheRun) {

@@ -1,0 +1,138 @@
+// zemapp's arguments: what each asks for, and the built program answering them without
+// opening, drawing or changing anything.
+
+#include "program/command_line.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/temp_directory.h"
+
+namespace zem {
+namespace {
+
+using test_support::readWholeFile;
+using test_support::runProgram;
+using test_support::TempDirectory;
+using test_support::writeWholeFile;
+
+struct ReadingCase {
+    const char* what;
+    std::vector<std::string_view> arguments;
+    std::variant<ProgramRequest, std::string> wanted;  // a request, or the argument refused
+
+    friend void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.what; }
+};
+
+std::string caseName(const char* what) {
+    std::string name;
+    for (const char* c = what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+class CommandLineReading : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(CommandLineReading, GivesTheRequestOrTheFirstArgumentNotUnderstood) {
+    const ReadingCase& c = GetParam();
+    const auto read = readCommandLine(c.arguments);
+    if (const auto* request = std::get_if<ProgramRequest>(&c.wanted)) {
+        ASSERT_TRUE(std::holds_alternative<ProgramRequest>(read));
+        EXPECT_EQ(std::get<ProgramRequest>(read), *request);
+    } else {
+        ASSERT_TRUE(std::holds_alternative<UnknownArgument>(read));
+        EXPECT_EQ(std::get<UnknownArgument>(read).argument, std::get<std::string>(c.wanted));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineReading,
+    ::testing::Values(ReadingCase{"nothing runs", {}, ProgramRequest::run},
+                      ReadingCase{"help", {"--help"}, ProgramRequest::showHelp},
+                      ReadingCase{"version", {"--version"}, ProgramRequest::showVersion},
+                      ReadingCase{"the first option asked for", {"--version", "--help"}, ProgramRequest::showVersion},
+                      ReadingCase{"an unknown option", {"-x"}, std::string("-x")},
+                      ReadingCase{"no short help", {"-h"}, std::string("-h")},
+                      ReadingCase{"no end of options", {"--"}, std::string("--")},
+                      ReadingCase{"a file name", {"ZEM.APP"}, std::string("ZEM.APP")},
+                      ReadingCase{"an empty argument", {""}, std::string("")},
+                      ReadingCase{"no abbreviation", {"--he"}, std::string("--he")},
+                      ReadingCase{"a longer name", {"--helper"}, std::string("--helper")},
+                      ReadingCase{"help then a wrong one", {"--help", "-x"}, std::string("-x")}),
+    [](const ::testing::TestParamInfo<ReadingCase>& p) { return caseName(p.param.what); });
+
+TEST(CommandLine, AnArgumentNotUnderstoodIsShownWithoutItsControlBytes) {
+    EXPECT_EQ(unknownArgumentMessage({"-x"}), "zemapp: unknown option '-x'\n");
+    EXPECT_EQ(unknownArgumentMessage({"\x1B]0;title\x07x\x7F"}), "zemapp: unknown option '?]0;title?x?'\n");
+}
+
+struct AnswerCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    int exitStatus;
+    std::string standardOutput;
+    std::string standardError;
+
+    friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const std::string Usage(ProgramUsageLine);
+
+class ProgramArgumentsTest : public test_support::BuiltProgramTest {
+protected:
+    TempDirectory directory;
+};
+
+class ProgramArguments : public ProgramArgumentsTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ProgramArguments, AreAnsweredWithoutARun) {
+    const AnswerCase& c = GetParam();
+    writeWholeFile(directory / "ZEM.APP", "an earlier application");
+    // No key to give: a run would take the title's and every entry's Enter from the input's end.
+    const auto result = runProgram({.program = program, .arguments = c.arguments, .directory = directory.path()});
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(result.output, c.standardOutput);
+    EXPECT_EQ(result.errors, c.standardError);
+    EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), "an earlier application");
+    EXPECT_FALSE(std::filesystem::exists(directory / "ZEM.APP~"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramArguments,
+    ::testing::Values(AnswerCase{"help", {"--help"}, 0, Usage + std::string(ProgramHelpText), ""},
+                      AnswerCase{"version", {"--version"}, 0, "zemapp 1.0\n", ""},
+                      AnswerCase{"an unknown option", {"-x"}, 2, "", "zemapp: unknown option '-x'\n" + Usage},
+                      AnswerCase{"a file name", {"ZEM.APP"}, 2, "", "zemapp: unknown option 'ZEM.APP'\n" + Usage},
+                      AnswerCase{"help and more", {"--help", "now"}, 2, "", "zemapp: unknown option 'now'\n" + Usage}),
+    [](const ::testing::TestParamInfo<AnswerCase>& p) { return caseName(p.param.what); });
+
+TEST_F(ProgramArgumentsTest, HelpThatCannotBeWrittenIsAFailure) {
+    const auto fullOutput = [] {
+        const int full = ::open("/dev/full", O_WRONLY);
+        if (full < 0 || ::dup2(full, STDOUT_FILENO) < 0) ::_exit(125);
+    };
+    const auto result =
+        runProgram({.program = program, .arguments = {"--help"}, .directory = directory.path(), .inChild = fullOutput});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.errors, "zemapp: cannot write to standard output: No space left on device\n");
+    EXPECT_FALSE(std::filesystem::exists(directory / "ZEM.APP"));
+}
+
+TEST(ProgramHelp, SaysWhatTheProgramDoesItsFileItsOptionsAndItsManual) {
+    const std::string help(ProgramHelpText);
+    for (const char* needed : {"ZEM.APP", "ZEM.APP~", "--help", "--version", "man zemapp"}) {
+        EXPECT_NE(help.find(needed), std::string::npos) << needed;
+    }
+}
+
+}  // namespace
+}  // namespace zem
