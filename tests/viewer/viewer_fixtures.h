@@ -14,6 +14,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,14 +80,16 @@ struct ProgramRun {
     std::string errors;
 };
 
-// Runs a built program with its standard output and error going to files, and reads them.
-inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+// Runs a built program with its standard input from a file or device, its standard output and
+// error going to files, and reads them.
+inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& standardInput = "/dev/null") {
     ScratchDirectory directory;
     const std::string outputPath = (directory / "stdout").string();
     const std::string errorsPath = (directory / "stderr").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, standardInput.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char*> argv;
@@ -105,6 +108,47 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     run.errors = readBytes(errorsPath);
     return run;
 }
+
+// The characters of well-formed UTF-8 (the Unicode standard's table of well-formed byte
+// sequences: no overlong form, no surrogate, nothing past U+10FFFF), or nothing when a byte
+// falls outside it.
+inline std::optional<std::u32string> strictUtf8(std::string_view text) {
+    std::u32string characters;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+        if (lead < 0x80) {
+            length = 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return std::nullopt;
+        }
+        if (at + length > text.size()) return std::nullopt;
+        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[at + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return std::nullopt;
+            c = (c << 6) | (next & 0x3F);
+        }
+        characters.push_back(c);
+        at += length;
+    }
+    return characters;
+}
+
+// What a terminal may act on: the C0 controls, DEL and the C1 controls.
+inline bool actsOnTerminal(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 inline std::string zemviewPath() {
     const char* path = std::getenv("ZEMVIEW");
