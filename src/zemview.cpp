@@ -13,6 +13,15 @@ namespace {
 
 void writeAll(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
+// The exit status, once all the output is out.
+int finish(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        writeAll(stderr, "zemview: cannot write the output\n");
+        return zem::ExitNotAnApplication;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -20,23 +29,25 @@ int main(int argc, char** argv) {
     const auto parsed = zem::parseCommandLine(arguments);
     if (const auto* usage = std::get_if<zem::UsageError>(&parsed)) {
         writeAll(stderr, "zemview: " + usage->message + "\n");
-        writeAll(stderr, zem::ViewerUsage);
+        writeAll(stderr, zem::ViewerUsageLine);
         return zem::ExitUsage;
     }
     const auto& options = std::get<zem::ViewerOptions>(parsed);
-    if (options.helpWanted) {
-        writeAll(stdout, zem::ViewerUsage);
-        return zem::ExitAllComplete;
+    switch (options.request) {
+        case zem::ViewerRequest::help:
+            writeAll(stdout, zem::ViewerUsageLine);
+            writeAll(stdout, zem::ViewerHelp);
+            return finish(zem::ExitAllComplete);
+        case zem::ViewerRequest::version:
+            writeAll(stdout, zem::versionLine());
+            return finish(zem::ExitAllComplete);
+        case zem::ViewerRequest::view:
+            break;
     }
     // Reverse video tells a control byte shown as "^[" from the two characters typed, where a
     // terminal is looking; a file or a pipe gets the plain tokens.
     const auto marking = ::isatty(STDOUT_FILENO) ? zem::TokenMarking::reverseVideo : zem::TokenMarking::plain;
     const zem::ViewerStreams streams{[](std::string_view text) { writeAll(stdout, text); },
                                      [](std::string_view text) { writeAll(stderr, text); }};
-    const int status = zem::viewFiles(options, marking, streams);
-    if (std::fflush(stdout) != 0) {
-        writeAll(stderr, "zemview: cannot write the output\n");
-        return zem::ExitNotAnApplication;
-    }
-    return status;
+    return finish(zem::viewFiles(options, marking, streams));
 }

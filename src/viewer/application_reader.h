@@ -37,6 +37,8 @@ struct Application {
     std::optional<FileStop> stop;         // set when the file ends before the application does
 
     bool complete() const { return !stop.has_value(); }
+    // Not a byte: a run stopped before the form began leaves its file so.
+    bool emptyFile() const { return stop.has_value() && stop->part == StopPart::banner && bannerBytesRead == 0; }
 };
 
 struct NotAnApplication {

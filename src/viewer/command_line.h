@@ -1,5 +1,6 @@
 #pragma once
-// zemview's arguments: one way of showing, then the files.
+// zemview's arguments: one way of showing, then the files; or a request for the help or the
+// version, which reads no file.
 
 #include <span>
 #include <string>
@@ -9,11 +10,13 @@
 
 namespace zem {
 
-enum class OutputFormat { text, asTyped, json, csv };
+enum class OutputFormat { text, asTyped, json, csv, csvExact };
+
+enum class ViewerRequest { view, help, version };
 
 struct ViewerOptions {
     OutputFormat format = OutputFormat::text;
-    bool helpWanted = false;
+    ViewerRequest request = ViewerRequest::view;
     std::vector<std::string> files;
 };
 
@@ -21,15 +24,29 @@ struct UsageError {
     std::string message;
 };
 
-inline constexpr std::string_view ViewerUsage =
-    "usage: zemview [--as-typed | --json | --csv] FILE...\n"
-    "Shows ZEM applications as zemapp wrote them.\n"
-    "  (no option)  the banner, every label with its final answer, the comments\n"
-    "  --as-typed   each answer as the DOS console shows the file, and the keys typed\n"
-    "  --json       one JSON record per line and application\n"
-    "  --csv        a header row, then one row per application\n"
+// The file name that stands for standard input.
+inline constexpr std::string_view StandardInputName = "-";
+
+inline constexpr std::string_view ViewerUsageLine =
+    "usage: zemview [--as-typed | --json | --csv | --csv-exact] FILE...\n";
+
+// What --help shows after the usage line.
+inline constexpr std::string_view ViewerHelp =
+    "Shows ZEM applications as zemapp wrote them; a FILE of - is standard input.\n"
+    "  (no option)   the banner, every label with its final answer, the comments\n"
+    "  --as-typed    each answer as the DOS console shows the file, and the keys typed\n"
+    "  --json        one JSON record per line and application, with the exact bytes\n"
+    "  --csv         a header row, then one row per application; a cell that begins\n"
+    "                with = + - or @ gets a leading ' so that no spreadsheet runs it\n"
+    "  --csv-exact   the same table with every cell exactly as the text view shows it\n"
+    "  -h, --help    this help\n"
+    "  --version     the version\n"
     "Exit status: 0 all read whole, 1 a file is not an application or cannot be read,\n"
-    "2 wrong arguments, 3 a file stops before the application ends.\n";
+    "2 wrong arguments, 3 a file stops before the application ends.\n"
+    "The manual: man zemview\n";
+
+// "zemview 1.0\n", the version of the project that built it.
+std::string versionLine();
 
 // The arguments after the program's name. "--" ends the options.
 std::variant<ViewerOptions, UsageError> parseCommandLine(std::span<const std::string_view> arguments);

@@ -8,13 +8,13 @@ constexpr std::uint8_t LineFeedByte = 0x0A;
 
 class ConsoleCursor {
 public:
-    explicit ConsoleCursor(int startColumn) : column_(startColumn), firstColumn_(startColumn) { rows_.emplace_back(); }
+    ConsoleCursor(int startColumn, const std::function<void(ConsoleRow)>& onRow)
+        : column_(startColumn), firstColumn_(startColumn), onRow_(onRow) {}
 
     void put(const Keystroke& key) {
-        std::vector<Keystroke>& row = rows_.back();
         const auto index = static_cast<std::size_t>(column_ - 1);
-        if (row.size() <= index) row.resize(index + 1, {' ', KeyPart::character});
-        row[index] = key;
+        if (row_.size() <= index) row_.resize(index + 1, {' ', KeyPart::character});
+        row_[index] = key;
         if (++column_ > ConsoleColumns) newRow();
     }
     void tab() {
@@ -25,32 +25,30 @@ public:
         if (column_ > 1) --column_;
     }
     void newRow() {
-        rows_.emplace_back();
+        handOn();
+        row_.clear();
         column_ = 1;
+        firstRow_ = false;
     }
-
-    std::vector<std::vector<Keystroke>> rows() const {
-        std::vector<std::vector<Keystroke>> shown;
-        for (std::size_t r = 0; r < rows_.size(); ++r) {
-            std::vector<Keystroke>& out = shown.emplace_back();
-            const std::size_t first = r == 0 ? static_cast<std::size_t>(firstColumn_ - 1) : 0;
-            if (rows_[r].size() > first)
-                out.assign(rows_[r].begin() + static_cast<std::ptrdiff_t>(first), rows_[r].end());
-        }
-        return shown;
+    void handOn() const {
+        const std::size_t first = firstRow_ ? static_cast<std::size_t>(firstColumn_ - 1) : 0;
+        onRow_(first < row_.size() ? ConsoleRow(row_).subspan(first) : ConsoleRow());
     }
 
 private:
-    // Row 0 holds the label's columns too, as blanks, so that columns and indices agree.
-    std::vector<std::vector<Keystroke>> rows_;
+    // The first row holds the label's columns too, as blanks, so that columns and indices agree.
+    std::vector<Keystroke> row_;
     int column_;
     int firstColumn_;
+    bool firstRow_ = true;
+    const std::function<void(ConsoleRow)>& onRow_;
 };
 
 }  // namespace
 
-std::vector<std::vector<Keystroke>> consoleRows(const std::vector<Keystroke>& keystrokes, int startColumn) {
-    ConsoleCursor cursor(startColumn);
+void forEachConsoleRow(const std::vector<Keystroke>& keystrokes, int startColumn,
+                       const std::function<void(ConsoleRow)>& onRow) {
+    ConsoleCursor cursor(startColumn, onRow);
     for (const Keystroke& key : keystrokes) {
         if (key.part == KeyPart::erase) {
             cursor.back();
@@ -62,7 +60,13 @@ std::vector<std::vector<Keystroke>> consoleRows(const std::vector<Keystroke>& ke
             cursor.put(key);
         }
     }
-    return cursor.rows();
+    cursor.handOn();
+}
+
+std::vector<std::vector<Keystroke>> consoleRows(const std::vector<Keystroke>& keystrokes, int startColumn) {
+    std::vector<std::vector<Keystroke>> rows;
+    forEachConsoleRow(keystrokes, startColumn, [&rows](ConsoleRow row) { rows.emplace_back(row.begin(), row.end()); });
+    return rows;
 }
 
 }  // namespace zem

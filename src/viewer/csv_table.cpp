@@ -13,13 +13,19 @@ constexpr std::string_view CharactersToQuote = ",\"\r\n";
 
 class CsvRow {
 public:
+    explicit CsvRow(CsvCells cells) : cells_(cells) {}
+
     void add(std::string_view value) {
         if (fields_++ > 0) text_.push_back(',');
+        const bool guard = cells_ == CsvCells::guarded && !value.empty() &&
+                           FormulaStarts.find(value.front()) != std::string_view::npos;
         if (value.find_first_of(CharactersToQuote) == std::string_view::npos) {
+            if (guard) text_.push_back(FormulaGuard);
             text_ += value;
             return;
         }
         text_.push_back('"');
+        if (guard) text_.push_back(FormulaGuard);
         for (const char c : value) {
             if (c == '"') text_.push_back('"');
             text_.push_back(c);
@@ -29,6 +35,7 @@ public:
     std::string ended() const { return text_ + std::string(RowEnd); }
 
 private:
+    CsvCells cells_;
     std::string text_;
     std::size_t fields_ = 0;
 };
@@ -36,15 +43,16 @@ private:
 }  // namespace
 
 std::string csvHeader() {
-    CsvRow row;
+    // The keys are the program's own: no guard to add.
+    CsvRow row(CsvCells::exact);
     row.add("file");
     row.add("complete");
     for (const EntryName& name : entryNames()) row.add(name.key);
     return row.ended();
 }
 
-std::string csvRow(std::string_view fileName, const Application& application) {
-    CsvRow row;
+std::string csvRow(std::string_view fileName, const Application& application, CsvCells cells) {
+    CsvRow row(cells);
     row.add(visibleFileName(fileName, TokenMarking::plain));
     row.add(application.complete() ? "yes" : "no");
     for (std::size_t entry = 0; entry < FormFieldCount; ++entry) {

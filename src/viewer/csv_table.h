@@ -14,7 +14,21 @@
 
 namespace zem {
 
+enum class CsvCells {
+    // A cell that begins with one of FormulaStarts gets a leading "'", so that a spreadsheet
+    // opening the table takes an answer such as =HYPERLINK(...) for text, not a formula.
+    guarded,
+    // Every cell as the text view shows it, for programs that read the table.
+    exact,
+};
+
+// The characters by which a spreadsheet knows a formula when a cell begins with one. TAB and CR
+// are among them, though the tokens never leave them raw, since some spreadsheets drop them
+// before they look.
+inline constexpr std::string_view FormulaStarts = "=+-@\t\r";
+inline constexpr char FormulaGuard = '\'';
+
 std::string csvHeader();
-std::string csvRow(std::string_view fileName, const Application& application);
+std::string csvRow(std::string_view fileName, const Application& application, CsvCells cells);
 
 }  // namespace zem

@@ -3,6 +3,7 @@
 #include "application/form_field.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
+#include "viewer/control_characters.h"
 #include "viewer/entry_names.h"
 #include "viewer/json_text.h"
 #include "viewer/keystrokes.h"
@@ -10,17 +11,13 @@
 namespace zem {
 namespace {
 
-constexpr std::uint8_t FirstPrintable = 0x20;
-constexpr std::uint8_t DeleteByte = 0x7F;
-
 constexpr std::string_view StopPartNames[] = {"banner", "label", "answer"};
 
 std::string exactUnicode(std::string_view bytes) {
     std::string utf8;
     for (const char c : bytes) {
         const auto byte = static_cast<std::uint8_t>(c);
-        const bool control = byte < FirstPrintable || byte == DeleteByte;
-        appendUtf8(utf8, control ? char32_t{byte} : unicodeForCp437(byte));
+        appendUtf8(utf8, isControlByte(byte) ? char32_t{byte} : unicodeForCp437(byte));
     }
     return utf8;
 }
@@ -29,13 +26,6 @@ std::string bytesOf(const std::vector<Keystroke>& keys) {
     std::string bytes;
     for (const Keystroke& key : keys) bytes.push_back(static_cast<char>(key.byte));
     return bytes;
-}
-
-// The file name as its bytes allow: a byte that is not UTF-8 becomes U+FFFD.
-std::string fileNameAsUtf8(std::string_view name) {
-    std::string utf8;
-    for (const char32_t c : decodeUtf8(name)) appendUtf8(utf8, c);
-    return utf8;
 }
 
 template <typename ValueOf>
@@ -58,7 +48,8 @@ void appendEntries(std::string& out, const Application& application, ValueOf val
 
 std::string jsonRecord(std::string_view fileName, const Application& application) {
     std::string out = "{\"file\":";
-    appendJsonString(out, fileNameAsUtf8(fileName));
+    // As its bytes allow: a byte that is not part of a UTF-8 character becomes U+FFFD.
+    appendJsonString(out, fileName);
     out += ",\"complete\":";
     out += application.complete() ? "true" : "false";
     if (const auto& stop = application.stop) {
@@ -76,7 +67,8 @@ std::string jsonRecord(std::string_view fileName, const Application& application
     appendEntries(out, application,
                   [](const RecordedAnswer& answer) { return bytesOf(finalText(keystrokesOf(answer.keystrokes))); });
     out += ",\"typed\":";
-    appendEntries(out, application, [](const RecordedAnswer& answer) { return answer.keystrokes; });
+    appendEntries(out, application,
+                  [](const RecordedAnswer& answer) -> const std::string& { return answer.keystrokes; });
     out.push_back('}');
     return out;
 }

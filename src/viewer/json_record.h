@@ -5,7 +5,9 @@
 // and every entry it does not reach is null.
 //
 // The answers are exact: code page 437 as Unicode, and each control byte as the control
-// character of the same value, escaped, so a tool can tell ESC typed from "^[" typed.
+// character of the same value, escaped, so a tool can tell ESC typed from "^[" typed. The file
+// name is its bytes as UTF-8, with U+FFFD for a byte that is not part of a character, and its
+// control characters (C1 included) escaped too.
 
 #include <string>
 #include <string_view>

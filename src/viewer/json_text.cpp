@@ -2,41 +2,55 @@
 
 #include <cstdio>
 
+#include "text/utf8.h"
+#include "viewer/control_characters.h"
+#include "viewer/strict_utf8.h"
+
 namespace zem {
 namespace {
 
 struct ShortEscape {
-    char character;
+    char32_t character;
     std::string_view escape;
 };
 
 constexpr ShortEscape ShortEscapes[] = {
-    {'"', "\\\""}, {'\\', "\\\\"}, {'\b', "\\b"}, {'\f', "\\f"}, {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"},
+    {U'"', "\\\""}, {U'\\', "\\\\"}, {U'\b', "\\b"}, {U'\f', "\\f"}, {U'\n', "\\n"}, {U'\r', "\\r"}, {U'\t', "\\t"},
 };
 
-constexpr unsigned char FirstPrintable = 0x20;
-constexpr unsigned char DeleteCharacter = 0x7F;
+constexpr char32_t ReplacementCharacter = U'\uFFFD';
+
+const ShortEscape* shortEscapeFor(char32_t c) {
+    for (const ShortEscape& e : ShortEscapes) {
+        if (e.character == c) return &e;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
 void appendJsonString(std::string& out, std::string_view utf8) {
     out.push_back('"');
-    for (const char c : utf8) {
-        const ShortEscape* shortEscape = nullptr;
-        for (const ShortEscape& e : ShortEscapes) {
-            if (e.character == c) shortEscape = &e;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        char32_t c = 0;
+        const std::size_t length = wellFormedUtf8Length(utf8.substr(at), c);
+        if (length == 0) {
+            appendUtf8(out, ReplacementCharacter);
+            ++at;
+            continue;
         }
-        const auto byte = static_cast<unsigned char>(c);
-        if (shortEscape != nullptr) {
+        if (const ShortEscape* shortEscape = shortEscapeFor(c)) {
             out += shortEscape->escape;
-        } else if (byte < FirstPrintable || byte == DeleteCharacter) {
-            // DEL is allowed raw, but a terminal showing the record should not get it.
+        } else if (isControlCharacter(c)) {
+            // JSON would take DEL and C1 raw, but a terminal showing the record should not get them.
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
             out += escape;
         } else {
-            out.push_back(c);
+            out += utf8.substr(at, length);
         }
+        at += length;
     }
     out.push_back('"');
 }

@@ -7,7 +7,8 @@
 
 namespace zem {
 
-// Appends a JSON string; utf8 must be well-formed UTF-8.
+// Appends a JSON string of the UTF-8 text: every control character (C0, DEL and C1) as an
+// escape, and each byte that is not part of a well-formed character as U+FFFD.
 void appendJsonString(std::string& out, std::string_view utf8);
 
 }  // namespace zem

@@ -49,11 +49,12 @@ void appendAnswer(std::string& out, std::size_t entry, const RecordedAnswer& ans
         appendVisible(out, finalText(keys), marking);
         return;
     }
-    const std::vector<std::vector<Keystroke>> rows = consoleRows(keys, entryNames()[entry].answerColumn);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (r > 0) out.push_back(LineFeed);
-        appendVisible(out, rows[r], marking);
-    }
+    bool firstRow = true;
+    forEachConsoleRow(keys, entryNames()[entry].answerColumn, [&](ConsoleRow row) {
+        if (!firstRow) out.push_back(LineFeed);
+        firstRow = false;
+        appendVisible(out, row, marking);
+    });
     if (hasErase(keys)) {
         out.push_back(LineFeed);
         out += TypedKeysLabel;
@@ -76,9 +77,15 @@ std::string textReport(const Application& application, AnswerView view, TokenMar
         const std::size_t missing = FormFieldCount - application.answers.size();
         if (!out.empty()) out.push_back(LineFeed);
         out += "[incomplete: " + describeStop(application);
-        if (missing > 0)
-            out +=
-                "; " + std::to_string(missing) + " of the " + std::to_string(FormFieldCount) + " entries are not in it";
+        const std::string all = std::to_string(FormFieldCount);
+        if (application.emptyFile()) {
+            // Being empty says it all.
+        } else if (missing == FormFieldCount) {
+            out += "; none of the " + all + " entries is in it";
+        } else if (missing > 0) {
+            out += "; " + std::to_string(missing) + " of the " + all + (missing == 1 ? " entries is" : " entries are") +
+                   " not in it";
+        }
         out += "]\n";
     }
     return out;
@@ -87,7 +94,7 @@ std::string textReport(const Application& application, AnswerView view, TokenMar
 std::string describeStop(const Application& application) {
     if (!application.stop) return {};
     const FileStop& stop = *application.stop;
-    if (stop.part == StopPart::banner && application.bannerBytesRead == 0) return "the file is empty";
+    if (application.emptyFile()) return "the file is empty";
     std::string description = "the file stops in line " + std::to_string(stop.line) + ", ";
     switch (stop.part) {
         case StopPart::banner:

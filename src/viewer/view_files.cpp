@@ -1,15 +1,12 @@
 #include "viewer/view_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "viewer/application_reader.h"
 #include "viewer/csv_table.h"
+#include "viewer/file_input.h"
 #include "viewer/json_record.h"
 #include "viewer/text_report.h"
 
@@ -17,34 +14,45 @@ namespace zem {
 namespace {
 
 constexpr std::string_view ProgramName = "zemview";
-constexpr std::size_t ReadChunk = 64 * 1024;
-
-// The whole file, or the reason it cannot be read.
-std::optional<std::string> readWholeFile(const std::string& path, std::string& failure) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        failure = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string bytes;
-    char chunk[ReadChunk];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            failure = std::strerror(errno);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return bytes;
-}
+constexpr std::string_view StandardInputInMessages = "standard input";
 
 std::string shownReport(const Application& application, OutputFormat format, TokenMarking marking) {
     return textReport(application, format == OutputFormat::asTyped ? AnswerView::asTyped : AnswerView::final, marking);
+}
+
+std::string sizeInMebibytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// What the messages call a file: its name, made safe for the terminal.
+std::string nameInMessages(const std::string& path) {
+    if (path == StandardInputName) return std::string(StandardInputInMessages);
+    return visibleFileName(path, TokenMarking::plain);
+}
+
+std::string refusal(const std::string& path, const InputRefused& refused) {
+    const std::string start = std::string(ProgramName) + ": " + nameInMessages(path) + ": ";
+    if (refused.why == InputRefused::Why::tooLarge)
+        return start + "too large to be an application: more than " + sizeInMebibytes(LargestApplicationFile) + "\n";
+    return start + "cannot read: " + refused.reason + "\n";
+}
+
+// The file read, or nothing when the messages have said why not.
+std::optional<Application> readFile(const std::string& path, const ViewerStreams& streams) {
+    ReadResult result = NotAnApplication{};
+    {
+        // The bytes are let go once read: the application holds its own copy of the answers.
+        const InputBytes input = readInput(path, LargestApplicationFile);
+        if (const auto* refused = std::get_if<InputRefused>(&input)) {
+            streams.errors(refusal(path, *refused));
+            return std::nullopt;
+        }
+        result = readApplication(std::get<std::string>(input));
+    }
+    if (const auto* wrong = std::get_if<NotAnApplication>(&result)) {
+        streams.errors(std::string(ProgramName) + ": " + nameInMessages(path) + ":" + std::to_string(wrong->line) +
+                       ": not a ZEM application: " + wrong->reason + "\n");
+        return std::nullopt;
+    }
+    return std::move(std::get<Application>(result));
 }
 
 }  // namespace
@@ -54,42 +62,39 @@ int viewFiles(const ViewerOptions& options, TokenMarking marking, const ViewerSt
     const auto worsen = [&status](int fileStatus) {
         if (fileStatus == ExitNotAnApplication || status == ExitAllComplete) status = fileStatus;
     };
-    if (options.format == OutputFormat::csv) streams.output(csvHeader());
+    const bool csv = options.format == OutputFormat::csv || options.format == OutputFormat::csvExact;
+    if (csv) streams.output(csvHeader());
     bool firstShown = true;
     for (const std::string& path : options.files) {
-        const std::string shownName = visibleFileName(path, marking);
-        const std::string namedInError = visibleFileName(path, TokenMarking::plain);
-        std::string failure;
-        const std::optional<std::string> bytes = readWholeFile(path, failure);
-        if (!bytes) {
-            streams.errors(std::string(ProgramName) + ": " + namedInError + ": cannot read: " + failure + "\n");
+        const std::optional<Application> read = readFile(path, streams);
+        if (!read) {
             worsen(ExitNotAnApplication);
             continue;
         }
-        const ReadResult result = readApplication(*bytes);
-        if (const auto* wrong = std::get_if<NotAnApplication>(&result)) {
-            streams.errors(std::string(ProgramName) + ": " + namedInError + ":" + std::to_string(wrong->line) +
-                           ": not a ZEM application: " + wrong->reason + "\n");
-            worsen(ExitNotAnApplication);
-            continue;
-        }
-        const Application& application = std::get<Application>(result);
+        const Application& application = *read;
         if (!application.complete()) worsen(ExitIncomplete);
         switch (options.format) {
             case OutputFormat::text:
             case OutputFormat::asTyped: {
-                std::string shown;
-                if (!firstShown) shown += "\n";
-                if (options.files.size() > 1) shown += "\u2500\u2500 " + shownName + " \u2500\u2500\n";
-                shown += shownReport(application, options.format, marking);
-                streams.output(shown);
+                std::string heading;
+                if (!firstShown) heading += "\n";
+                if (options.files.size() > 1)
+                    heading += "\u2500\u2500 " + visibleFileName(path, marking) + " \u2500\u2500\n";
+                streams.output(heading);
+                streams.output(shownReport(application, options.format, marking));
                 break;
             }
-            case OutputFormat::json:
-                streams.output(jsonRecord(path, application) + "\n");
+            case OutputFormat::json: {
+                std::string record = jsonRecord(path, application);
+                record.push_back('\n');
+                streams.output(record);
                 break;
+            }
             case OutputFormat::csv:
-                streams.output(csvRow(path, application));
+                streams.output(csvRow(path, application, CsvCells::guarded));
+                break;
+            case OutputFormat::csvExact:
+                streams.output(csvRow(path, application, CsvCells::exact));
                 break;
         }
         firstShown = false;

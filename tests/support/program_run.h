@@ -35,6 +35,7 @@ struct ProgramLaunch {
     std::vector<std::string> arguments{};
     std::filesystem::path directory{};  // where it runs; empty: where the test runs
     std::string input{};                // standard input's bytes
+    std::filesystem::path inputFile{};  // or, when named, standard input read from this file or device
     bool inputStaysOpen = false;        // after them standard input stays open: the program waits for more
     std::function<void()> inChild{};    // runs in the child just before the program starts (limits, a user)
     std::optional<ProgramSignal> signal{};
@@ -81,6 +82,11 @@ inline ProgramResult runProgram(const ProgramLaunch& launch) {
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
         for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        if (!launch.inputFile.empty()) {
+            const int file = ::open(launch.inputFile.c_str(), O_RDONLY);
+            if (file < 0 || ::dup2(file, STDIN_FILENO) < 0) ::_exit(126);
+            ::close(file);
+        }
         if (!launch.directory.empty() && ::chdir(launch.directory.c_str()) != 0) ::_exit(126);
         if (launch.inChild) launch.inChild();
         ::execv(launch.program.c_str(), argv.data());

@@ -263,6 +263,8 @@ const Damage Damages[] = {
      "expected the label \"sex        : \""},
     {"a heading changed", [](std::string& f) { replaceFirst(f, "( other information )", "( other informations)"); }, 28,
      "expected the heading \"--( other information )\""},
+    {"a heading line made longer", [](std::string& f) { replaceFirst(f, "-\r\nprogram?", "--\r\nprogram?"); }, 28,
+     "expected the line to end here"},
     {"the empty line before a heading left out",
      [](std::string& f) { replaceFirst(f, "\r\n\r\n--( other", "\r\n--( other"); }, 27, "expected an empty line"},
     {"an erase with nothing to erase", [](std::string& f) { replaceFirst(f, ": qu\r\n", ": \bqu\r\n"); }, 14,

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "application/banner_lines.h"
+#include "support/case_names.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
 #include "viewer/application_reader.h"
@@ -16,6 +19,7 @@
 #include "viewer/entry_names.h"
 #include "viewer/json_record.h"
 #include "viewer/text_report.h"
+#include "viewer/visible_text.h"
 #include "viewer_fixtures.h"
 
 namespace zem {
@@ -129,8 +133,8 @@ TEST(TextReport, EndsAnIncompleteFileWithWhereItStops) {
         std::string ending;
     };
     const Cut cuts[] = {
-        {0, "[incomplete: the file is empty; 27 of the 27 entries are not in it]\n"},
-        {200, "\n\n[incomplete: the file stops in line 4, in the banner; 27 of the 27 entries are not in it]\n"},
+        {0, "[incomplete: the file is empty]\n"},
+        {200, "\n\n[incomplete: the file stops in line 4, in the banner; none of the 27 entries is in it]\n"},
         {abbrevLabel + 6,
          "handle     : quill\n\n[incomplete: the file stops in line 14, before the answer to \"abbrev\"; 26 of the 27 "
          "entries are not in it]\n"},
@@ -140,6 +144,9 @@ TEST(TextReport, EndsAnIncompleteFileWithWhereItStops) {
         {file.size() - 9, "--( additional comments )" + dashes(51) +
                               "\n\n\n\n[incomplete: the file stops in line 40, in comment line 2; "
                               "3 of the 27 entries are not in it]\n"},
+        {file.size() - 5,
+         "\n\n\n[incomplete: the file stops in line 41, in comment line 4; 1 of the 27 entries is not "
+         "in it]\n"},
     };
     for (const Cut& c : cuts) {
         const Application application = readOrFail(std::string_view(file).substr(0, c.length));
@@ -189,7 +196,7 @@ TEST(Reports, NoTypedByteReachesTheOutputAsAControl) {
     }
     const std::string json = jsonRecord("ZEM.APP", application);
     for (const char c : json) EXPECT_FALSE(isTerminalControl(static_cast<unsigned char>(c))) << "in the JSON record";
-    const std::string row = csvRow("ZEM.APP", application);
+    const std::string row = csvRow("ZEM.APP", application, CsvCells::guarded);
     ASSERT_TRUE(row.ends_with("\r\n"));
     for (const char c : row.substr(0, row.size() - 2)) {
         EXPECT_FALSE(isTerminalControl(static_cast<unsigned char>(c))) << "in the CSV row";
@@ -227,9 +234,74 @@ TEST(JsonRecord, KeepsTheExactBytesAsEscapedCharacters) {
     EXPECT_NE(json.find(R"("complete":true,"answers":{"handle":"")"), std::string::npos) << json;
 }
 
-TEST(JsonRecord, NamesAFileThatIsNotUtf8) {
+struct JsonNameCase {
+    std::string_view name;
+    std::string_view inJson;
+};
+
+void PrintTo(const JsonNameCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.name)); }
+
+const JsonNameCase JsonNameCases[] = {
+    {"ZEM.APP", "ZEM.APP"},
+    {"applicants/é─.app", "applicants/é─.app"},
+    {"\xff\x1b.app", "�\\u001b.app"},
+    {"a\x7f", "a\\u007f"},
+    {"\xc2\x9b"
+     "31m.app",
+     "\\u009b31m.app"},               // CSI, the C1 form of ESC [
+    {"\xc2\x85", "\\u0085"},          // NEL
+    {"\xed\xa0\x80.app", "���.app"},  // a surrogate
+    {"\xc0\xaf", "��"},               // an overlong "/"
+    {"\xf4\x90\x80\x80", "����"},     // past U+10FFFF
+    {"\xe2\x94", "��"},               // cut short
+};
+
+class JsonFileName : public ::testing::TestWithParam<JsonNameCase> {};
+
+TEST_P(JsonFileName, IsTheNameAsUtf8AllowsWithEveryControlEscaped) {
+    const std::string json = jsonRecord(GetParam().name, Application{});
+    EXPECT_TRUE(json.starts_with("{\"file\":\"" + std::string(GetParam().inJson) + "\",")) << json;
+}
+
+// Names that differ only in their control bytes would read alike: the case's place comes first.
+INSTANTIATE_TEST_SUITE_P(Cases, JsonFileName, ::testing::ValuesIn(JsonNameCases),
+                         [](const ::testing::TestParamInfo<JsonNameCase>& instance) {
+                             return "name" + std::to_string(instance.index) + "_" +
+                                    test_support::caseName(instance.param.name);
+                         });
+
+// Every C0 and C1 control, DEL, and bytes that are no UTF-8, in file names.
+std::vector<std::string> hostileFileNames() {
+    std::vector<std::string> names = {"\xff\xfe.app", "\xed\xa0\x80", "\xc0\x80", "\xf7\xbf\xbf\xbf", "\xe2\x94"};
+    for (char32_t c = 0; c < 0xA0; ++c) {
+        if (c >= 0x20 && c < 0x7F) continue;
+        std::string name = "a";
+        appendUtf8(name, c);
+        names.push_back(name + "b.app");
+    }
+    return names;
+}
+
+void expectSafe(std::string_view text, std::string_view what) {
+    const std::optional<std::u32string> characters = viewer_test::strictUtf8(text);
+    ASSERT_TRUE(characters.has_value()) << what << " is not UTF-8: " << ::testing::PrintToString(std::string(text));
+    for (const char32_t c : *characters) {
+        EXPECT_FALSE(viewer_test::actsOnTerminal(c)) << what << " holds U+" << std::hex << static_cast<unsigned>(c);
+    }
+}
+
+TEST(Reports, NoOutputPassesAControlInAFileNameOn) {
     const Application application = readOrFail(applicationFromRun(""));
-    EXPECT_TRUE(jsonRecord("\xff\x1b.app", application).starts_with(R"({"file":"�\u001b.app",)"));
+    for (const std::string& name : hostileFileNames()) {
+        SCOPED_TRACE(::testing::PrintToString(name));
+        expectSafe(visibleFileName(name, TokenMarking::plain), "the text view's heading");
+        expectSafe(jsonRecord(name, application), "the JSON record");
+        for (const CsvCells cells : {CsvCells::guarded, CsvCells::exact}) {
+            const std::string row = csvRow(name, application, cells);
+            ASSERT_TRUE(row.ends_with("\r\n"));
+            expectSafe(std::string_view(row).substr(0, row.size() - 2), "the CSV row");
+        }
+    }
 }
 
 TEST(CsvTable, HasAHeaderOfKeysAndOneRowPerApplication) {
@@ -239,14 +311,51 @@ TEST(CsvTable, HasAHeaderOfKeysAndOneRowPerApplication) {
               "years_doing,takes_me,comment_1,comment_2,comment_3,comment_4,comment_5\r\n");
     const std::string keys = runKeys({"quilk\bl", "", "\x1b[1m", "say \"hi\"", "", "", "Springfield, IL"});
     const Application application = readOrFail(applicationFromRun(keys));
-    EXPECT_EQ(csvRow("a,b.app", application),
+    EXPECT_EQ(csvRow("a,b.app", application, CsvCells::guarded),
               "\"a,b.app\",yes,quill,,^[[1m,\"say \"\"hi\"\"\",,,\"Springfield, IL\"" + std::string(20, ',') + "\r\n");
 }
 
 TEST(CsvTable, LeavesTheEntriesEmptyThatAnIncompleteFileDoesNotReach) {
     const std::string file = applicationFromRun(workedExampleKeys());
     const Application application = readOrFail(std::string_view(file).substr(0, file.find("\r\nabbrev")));
-    EXPECT_EQ(csvRow("cut.app", application), "cut.app,no,quill" + std::string(26, ',') + "\r\n");
+    EXPECT_EQ(csvRow("cut.app", application, CsvCells::guarded), "cut.app,no,quill" + std::string(26, ',') + "\r\n");
+}
+
+// An answer, the cell a spreadsheet gets, and the cell a program gets.
+struct CellCase {
+    std::size_t entry;
+    std::string_view typed;
+    std::string_view guarded;
+    std::string_view exact;
+};
+
+const CellCase CellCases[] = {
+    {0, R"c(=HYPERLINK("http://e.x","go"))c", R"c("'=HYPERLINK(""http://e.x"",""go"")")c",
+     R"c("=HYPERLINK(""http://e.x"",""go"")")c"},
+    {1, "+1", "'+1", "+1"},
+    {2, "-5", "'-5", "-5"},
+    {3, "@SUM(A1:A9)", "'@SUM(A1:A9)", "@SUM(A1:A9)"},
+    {4, "a=b", "a=b", "a=b"},               // only the first character counts
+    {5, "'quoted", "'quoted", "'quoted"},   // already text to a spreadsheet
+    {6, "\t=1", "^I=1", "^I=1"},            // a TAB typed shows as its token
+    {7, "x\b=1", "'=1", "=1"},              // the final answer counts, not the keys
+    {10, "=1,2", "\"'=1,2\"", "\"=1,2\""},  // guarded inside the quotes
+};
+
+TEST(CsvTable, GuardsCellsThatASpreadsheetWouldRunAsFormulas) {
+    std::vector<std::string_view> answers(FormFieldCount);
+    for (const CellCase& c : CellCases) answers[c.entry] = c.typed;
+    std::string keys = " ";
+    for (const std::string_view answer : answers) (keys += answer) += viewer_test::Enter;
+    const Application application = readOrFail(applicationFromRun(keys));
+    for (const CsvCells cells : {CsvCells::guarded, CsvCells::exact}) {
+        const bool guarded = cells == CsvCells::guarded;
+        std::vector<std::string> expected(FormFieldCount);
+        for (const CellCase& c : CellCases) expected[c.entry] = guarded ? c.guarded : c.exact;
+        std::string row = guarded ? "'=cmd.app,yes" : "=cmd.app,yes";
+        for (const std::string& cell : expected) row += "," + cell;
+        EXPECT_EQ(csvRow("=cmd.app", application, cells), row + "\r\n") << (guarded ? "guarded" : "exact");
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,47 @@ inline std::string applicationFromFullDisk(std::string_view keys, rlim_t limit) 
     ::waitpid(child, &status, 0);
     return readBytes(directory / "ZEM.APP");
 }
+
+// The characters of well-formed UTF-8 (the Unicode standard's table of well-formed byte
+// sequences: no overlong form, no surrogate, nothing past U+10FFFF), or nothing when a byte
+// falls outside it.
+inline std::optional<std::u32string> strictUtf8(std::string_view text) {
+    std::u32string characters;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+        if (lead < 0x80) {
+            length = 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return std::nullopt;
+        }
+        if (at + length > text.size()) return std::nullopt;
+        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[at + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return std::nullopt;
+            c = (c << 6) | (next & 0x3F);
+        }
+        characters.push_back(c);
+        at += length;
+    }
+    return characters;
+}
+
+// What a terminal may act on: the C0 controls, DEL and the C1 controls.
+inline bool actsOnTerminal(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 inline std::string zemviewPath() {
     const char* path = std::getenv("ZEMVIEW");

@@ -1,12 +1,17 @@
 // The built zemview on real files: what it prints, where, and the exit status it gives.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/program_run.h"
+#include "viewer/command_line.h"
+#include "viewer/file_input.h"
 #include "viewer_fixtures.h"
 
 namespace zem {
@@ -23,6 +28,8 @@ using viewer_test::zemviewPath;
 
 constexpr int Complete = 0, NotAnApplication = 1, Usage = 2, Incomplete = 3;
 
+const std::filesystem::path SourceRoot = std::filesystem::path(__FILE__).parent_path() / "../..";
+
 class ZemviewProgram : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(zemviewPath().empty()) << "ZEMVIEW is not set"; }
@@ -33,8 +40,8 @@ protected:
         return path;
     }
     std::string wholeApplication() { return file("ZEM.APP", applicationFromRun(runKeys({"quilk\bl", "qu"}))); }
-    ProgramResult zemview(const std::vector<std::string>& arguments) {
-        return runProgram({.program = zemviewPath(), .arguments = arguments});
+    ProgramResult zemview(const std::vector<std::string>& arguments, const std::string& standardInput = "/dev/null") {
+        return runProgram({.program = zemviewPath(), .arguments = arguments, .inputFile = standardInput});
     }
 
     ScratchDirectory directory;
@@ -103,21 +110,136 @@ TEST_F(ZemviewProgram, ShowsTheKeysOfACorrectionAsTyped) {
         << run.output;
 }
 
-TEST_F(ZemviewProgram, RefusesWrongArguments) {
+struct WrongArguments {
+    std::vector<std::string> arguments;
+    std::string_view message;
+};
+
+TEST_F(ZemviewProgram, RefusesWrongArgumentsBeforeReadingAnything) {
     const std::string whole = wholeApplication();
-    const std::vector<std::vector<std::string>> wrong = {
-        {}, {"--json", "--csv", whole}, {"--as-typed", "--json", whole}, {"--colour", whole}, {"--json"},
+    const WrongArguments cases[] = {
+        {{}, "no file given"},
+        {{"--json"}, "no file given"},
+        {{"-x", whole}, "unknown option '-x'"},
+        {{whole, "--colour"}, "unknown option '--colour'"},
+        {{"--json", "--csv", whole}, "--json and --csv cannot be used together"},
+        {{"--as-typed", "--json", whole}, "--as-typed and --json cannot be used together"},
     };
-    for (const auto& arguments : wrong) {
-        const ProgramResult run = zemview(arguments);
-        EXPECT_EQ(run.exitStatus, Usage) << testing::PrintToString(arguments);
-        EXPECT_EQ(run.output, "");
-        EXPECT_TRUE(run.errors.starts_with("zemview: ")) << run.errors;
-        EXPECT_NE(run.errors.find("usage: zemview"), std::string::npos) << run.errors;
+    for (const WrongArguments& c : cases) {
+        const ProgramResult run = zemview(c.arguments);
+        EXPECT_EQ(run.exitStatus, Usage) << c.message;
+        EXPECT_EQ(run.output, "") << c.message;
+        EXPECT_EQ(run.errors, "zemview: " + std::string(c.message) + "\n" + std::string(ViewerUsageLine));
     }
-    const ProgramResult help = zemview({"--help"});
-    EXPECT_EQ(help.exitStatus, Complete);
-    EXPECT_TRUE(help.output.starts_with("usage: zemview")) << help.output;
+}
+
+// The version as the build names it: the project's own, in the top CMakeLists.txt.
+std::string projectVersion() {
+    const std::string cmake = viewer_test::readBytes(SourceRoot / "CMakeLists.txt");
+    constexpr std::string_view Start = "project(zemapp VERSION ";
+    const std::size_t at = cmake.find(Start);
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + Start.size();
+    return cmake.substr(from, cmake.find_first_of(" )", from) - from);
+}
+
+TEST_F(ZemviewProgram, GivesHelpAndVersionOnStandardOutputAndReadsNothing) {
+    const std::string missing = (directory / "missing.app").string();
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"-h", missing}, {missing, "--help", "--json"}}) {
+        const ProgramResult help = zemview(arguments);
+        EXPECT_EQ(help.exitStatus, Complete) << testing::PrintToString(arguments);
+        EXPECT_EQ(help.errors, "") << testing::PrintToString(arguments);
+        EXPECT_TRUE(help.output.starts_with(ViewerUsageLine)) << help.output;
+        EXPECT_NE(help.output.find("man zemview"), std::string::npos) << help.output;
+    }
+    const std::string version = projectVersion();
+    ASSERT_FALSE(version.empty());
+    const ProgramResult run = zemview({"--version", missing});
+    EXPECT_EQ(run.exitStatus, Complete);
+    EXPECT_EQ(run.output, "zemview " + version + "\n");
+    EXPECT_EQ(run.errors, "");
+}
+
+TEST_F(ZemviewProgram, ReadsStandardInputForADash) {
+    const std::string whole = wholeApplication();
+    const ProgramResult fromFile = zemview({whole});
+    const ProgramResult fromInput = zemview({"-"}, whole);
+    EXPECT_EQ(fromInput.exitStatus, Complete) << fromInput.errors;
+    EXPECT_EQ(fromInput.output, fromFile.output);
+
+    const ProgramResult json = zemview({"--json", "-"}, whole);
+    EXPECT_TRUE(json.output.starts_with("{\"file\":\"-\",\"complete\":true,")) << json.output;
+
+    const ProgramResult letter = zemview({"-"}, file("letter.txt", "Dear ZEM,\r\n"));
+    EXPECT_EQ(letter.exitStatus, NotAnApplication);
+    EXPECT_EQ(letter.errors,
+              "zemview: standard input:1: not a ZEM application: the first ten lines are not the ZEM banner\n");
+}
+
+TEST_F(ZemviewProgram, SaysAnEmptyFileIsEmpty) {
+    const std::string empty = file("empty.app", "");
+    const ProgramResult run = zemview({empty});
+    EXPECT_EQ(run.exitStatus, Incomplete);
+    EXPECT_EQ(run.output, "[incomplete: the file is empty]\n");
+    EXPECT_EQ(zemview({"-"}).output, run.output) << "an empty standard input";
+    const ProgramResult json = zemview({"--json", empty});
+    EXPECT_NE(json.output.find("\"complete\":false,\"stop\":{\"line\":1,\"part\":\"banner\",\"entry\":null}"),
+              std::string::npos)
+        << json.output;
+}
+
+std::string sparseFile(const std::filesystem::path& path, off_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_GE(fd, 0) << path;
+    EXPECT_EQ(::ftruncate(fd, size), 0) << path;
+    ::close(fd);
+    return path.string();
+}
+
+TEST_F(ZemviewProgram, RefusesAFileLargerThanAnyApplicationAndReadsTheRest) {
+    const std::string whole = wholeApplication();
+    const std::string limit = std::to_string(LargestApplicationFile >> 20) + " MiB";
+    const auto largest = static_cast<off_t>(LargestApplicationFile);
+    const std::string overLimit = sparseFile(directory / "over.app", largest + 1);
+    const std::string gibibyte = sparseFile(directory / "huge.app", off_t{1} << 30);
+    struct Case {
+        std::string path;
+        std::string standardInput;
+        std::string named;
+    };
+    const Case cases[] = {
+        {overLimit, "/dev/null", overLimit},
+        {gibibyte, "/dev/null", gibibyte},
+        {"/dev/zero", "/dev/null", "/dev/zero"},
+        {"-", "/dev/zero", "standard input"},
+    };
+    for (const Case& c : cases) {
+        const ProgramResult run = zemview({"--json", c.path, whole}, c.standardInput);
+        EXPECT_EQ(run.exitStatus, NotAnApplication) << c.named;
+        EXPECT_EQ(run.errors, "zemview: " + c.named + ": too large to be an application: more than " + limit + "\n");
+        EXPECT_TRUE(run.output.starts_with("{\"file\":\"" + whole + "\",")) << run.output;
+    }
+    // A file of the limit itself is read.
+    const std::string atLimit = sparseFile(directory / "limit.app", largest);
+    const ProgramResult run = zemview({atLimit});
+    EXPECT_EQ(run.exitStatus, NotAnApplication);
+    EXPECT_EQ(run.errors,
+              "zemview: " + atLimit + ":1: not a ZEM application: the first ten lines are not the ZEM banner\n");
+}
+
+TEST_F(ZemviewProgram, GuardsFormulasInCsvUnlessAskedForTheExactCells) {
+    const std::string formula = file("formula.app", applicationFromRun(runKeys({R"(=HYPERLINK("http://e.x","go"))"})));
+    const ProgramResult guarded = zemview({"--csv", formula});
+    EXPECT_EQ(guarded.exitStatus, Complete);
+    EXPECT_NE(guarded.output.find(",yes,\"'=HYPERLINK(\"\"http://e.x\"\",\"\"go\"\")\","), std::string::npos)
+        << guarded.output;
+    const ProgramResult exact = zemview({"--csv-exact", formula});
+    EXPECT_EQ(exact.exitStatus, Complete);
+    EXPECT_NE(exact.output.find(",yes,\"=HYPERLINK(\"\"http://e.x\"\",\"\"go\"\")\","), std::string::npos)
+        << exact.output;
+    EXPECT_EQ(exact.output.substr(0, exact.output.find('\n')), guarded.output.substr(0, guarded.output.find('\n')))
+        << "the same header";
 }
 
 TEST_F(ZemviewProgram, TakesAFileNamedLikeAnOptionAfterTheEndOfOptions) {
@@ -127,17 +249,45 @@ TEST_F(ZemviewProgram, TakesAFileNamedLikeAnOptionAfterTheEndOfOptions) {
     EXPECT_NE(run.output.find("--( personal information )"), std::string::npos);
 }
 
-TEST(ZemviewManual, IsWellFormedAndNamesEveryOption) {
-    const std::filesystem::path page = std::filesystem::path(__FILE__).parent_path() / "../../docs/zemview.1";
+// The options --help lists: every word that starts with "-" and a letter.
+std::vector<std::string> optionsInHelp(const std::string& help) {
+    std::vector<std::string> options;
+    for (std::size_t at = help.find('-'); at != std::string::npos; at = help.find('-', at + 1)) {
+        const bool wordStart = at == 0 || help[at - 1] == ' ' || help[at - 1] == '[';
+        std::size_t end = at;
+        while (end < help.size() && help[end] == '-') ++end;
+        if (!wordStart || end == help.size() || !std::islower(static_cast<unsigned char>(help[end]))) continue;
+        while (end < help.size() && (std::islower(static_cast<unsigned char>(help[end])) || help[end] == '-')) ++end;
+        options.push_back(help.substr(at, end - at));
+        at = end;
+    }
+    return options;
+}
+
+std::string inRoff(std::string_view text) {
+    std::string roff;
+    for (const char c : text) {
+        if (c == '-') roff += '\\';
+        roff += c;
+    }
+    return roff;
+}
+
+TEST(ZemviewManual, IsWellFormedAndNamesEveryOptionTheHelpLists) {
+    ASSERT_FALSE(zemviewPath().empty()) << "ZEMVIEW is not set";
+    const std::filesystem::path page = SourceRoot / "docs/zemview.1";
     const ProgramResult lint =
         runProgram({.program = "/usr/bin/groff", .arguments = {"-man", "-ww", "-z", page.string()}});
     EXPECT_EQ(lint.exitStatus, 0);
     EXPECT_EQ(lint.errors, "");
     const std::string text = viewer_test::readBytes(page);
-    for (const char* option : {"\\-\\-as\\-typed", "\\-\\-json", "\\-\\-csv", "\\-\\-help"}) {
-        EXPECT_NE(text.find(option), std::string::npos) << option;
-    }
+    const std::vector<std::string> options =
+        optionsInHelp(runProgram({.program = zemviewPath(), .arguments = {"--help"}}).output);
+    EXPECT_GE(options.size(), 7u) << testing::PrintToString(options);
+    for (const std::string& option : options) EXPECT_NE(text.find(inRoff(option)), std::string::npos) << option;
     for (const char* status : {".B 0\n", ".B 1\n", ".B 2\n", ".B 3\n"}) EXPECT_NE(text.find(status), std::string::npos);
+    EXPECT_NE(text.find(std::to_string(LargestApplicationFile >> 20) + " MiB"), std::string::npos) << "the size limit";
+    EXPECT_NE(text.find("\"zemapp " + projectVersion() + "\""), std::string::npos) << "the version";
 }
 
 }  // namespace
