@@ -4,57 +4,60 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
-#include <optional>
 
-#include "console/pipe_console.h"
+#include "console/real_time_console.h"
 #include "console/run_interrupted.h"
-#include "console/terminal_console.h"
+#include "console/verbatim_keys.h"
+#include "console/verbatim_output.h"
 #include "generator/generate_application.h"
 #include "host/signal_inbox.h"
+#include "terminal/terminal_keys.h"
+#include "terminal/terminal_screen.h"
 
 namespace {
 
-// The run on a terminal: signals are taken in hand at the console's next wait or key read,
-// and a run they end unwinds to here, where the file is written out and the terminal put back.
-int runOnTerminal() {
-    std::setlocale(LC_CTYPE, "");
-    zem::SignalInbox signals;
-    const zem::TerminalSetup setup{.inputFd = STDIN_FILENO,
-                                   .outputFd = STDOUT_FILENO,
-                                   .keysFromTerminal = ::isatty(STDIN_FILENO) == 1,
-                                   .utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0,
-                                   .environment = zem::TerminalEnvironment::fromProcess()};
-    std::optional<zem::TerminalConsole> console;
-    try {
-        console.emplace(setup, signals);
-    } catch (const zem::RunInterrupted& interrupted) {
-        return 128 + interrupted.signal;
-    }
-    zem::GeneratorRun run{*console};
+// Signals are taken in hand at the console's next wait or key read, and a run they end
+// unwinds to here, where the file is written out and the console lets go of its output.
+int runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbox& signals) {
+    zem::RealTimeConsole console(keys, output, signals);
+    zem::GeneratorRun run{console};
     try {
         const zem::RunOutcome outcome = zem::generateApplication(run);
-        console->restoreTerminal();
+        console.finish();
         return zem::reportOutcome(outcome);
     } catch (const zem::RunInterrupted& interrupted) {
         closeApplicationFile(run.file);
-        console->restoreTerminal();
+        console.finish();
         return 128 + interrupted.signal;
     }
 }
 
-// The run on a pipe: signals end it the same way, at the console's next wait, read or write.
-int runOnPipe() {
+// Standard output is a terminal: the machine's screen is drawn on it, and keys are decoded
+// from it when standard input is the terminal too.
+int runOnTerminal() {
+    std::setlocale(LC_CTYPE, "");
     zem::SignalInbox signals;
-    zem::PipeConsole console(STDIN_FILENO, STDOUT_FILENO, &signals);
-    zem::GeneratorRun run{console};
-    try {
-        const zem::RunOutcome outcome = zem::generateApplication(run);
-        console.flushOutput();
-        return zem::reportOutcome(outcome);
-    } catch (const zem::RunInterrupted& interrupted) {
-        closeApplicationFile(run.file);
-        return 128 + interrupted.signal;
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const bool keysFromTerminal = ::isatty(STDIN_FILENO) == 1;
+    zem::TerminalScreen screen({.outputFd = STDOUT_FILENO,
+                                .keyboardFd = keysFromTerminal ? STDIN_FILENO : -1,
+                                .encoding = utf8 ? zem::OutputEncoding::utf8 : zem::OutputEncoding::codePage437,
+                                .environment = zem::TerminalEnvironment::fromProcess()},
+                               signals);
+    if (!keysFromTerminal) {
+        zem::VerbatimKeys keys(STDIN_FILENO);
+        return runOn(keys, screen, signals);
     }
+    zem::TerminalKeys keys(STDIN_FILENO, utf8 ? zem::InputEncoding::utf8 : zem::InputEncoding::codePage437, screen);
+    return runOn(keys, screen, signals);
+}
+
+// Standard output is no terminal: key bytes in and standard output's bytes out as they stand.
+int runOnByteStreams() {
+    zem::SignalInbox signals;
+    zem::VerbatimKeys keys(STDIN_FILENO);
+    zem::VerbatimOutput output(STDOUT_FILENO);
+    return runOn(keys, output, signals);
 }
 
 }  // namespace
@@ -62,5 +65,5 @@ int runOnPipe() {
 int main() {
     // A closed standard output must not end the run before the file is written.
     std::signal(SIGPIPE, SIG_IGN);
-    return ::isatty(STDOUT_FILENO) == 1 ? runOnTerminal() : runOnPipe();
+    return ::isatty(STDOUT_FILENO) == 1 ? runOnTerminal() : runOnByteStreams();
 }
