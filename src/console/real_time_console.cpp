@@ -53,12 +53,12 @@ void RealTimeConsole::runUntil(const WaitGoal& goal) {
             if (output_.gone()) throw RunInterrupted{SIGHUP};
         }
         const Nanoseconds now = clock_.now();
-        const bool keyWanted = goal.kind == WaitGoal::Kind::key && keyboard.empty();
-        if (goal.isTheRuns()) keys_.giveDueKeys(now, keyWanted, keyboard);
+        const auto keyWanted = [&goal, &keyboard] { return goal.kind == WaitGoal::Kind::key && keyboard.empty(); };
+        if (goal.isTheRuns()) keys_.giveDueKeys(now, keyWanted(), keyboard);
         if (goalReached(goal, now, keyboard.empty(), output_)) return;
         if (goal.isTheRuns() && output_.showDue(machine(), now)) continue;
 
-        WaitPlan plan = planWait(goal, signals_.wakeDescriptor(), keys_, keyWanted, output_);
+        WaitPlan plan = planWait(goal, now, signals_.wakeDescriptor(), keys_, keyWanted(), output_);
         const std::optional<timespec> timeout = timeoutUntil(plan.wake, now);
         if (::ppoll(plan.descriptors.data(), plan.descriptors.size(), timeout ? &*timeout : nullptr, nullptr) <= 0) {
             continue;

@@ -35,21 +35,22 @@ bool goalReached(const WaitGoal& goal, nanoseconds now, bool keyboardEmpty, cons
     return true;
 }
 
-WaitPlan planWait(const WaitGoal& goal, int signalDescriptor, const KeySource& keys, bool keyWanted,
+WaitPlan planWait(const WaitGoal& goal, nanoseconds now, int signalDescriptor, const KeySource& keys, bool keyWanted,
                   const OutputSink& output) {
+    const auto ahead = [now](std::optional<nanoseconds> time) { return time && now < *time ? time : std::nullopt; };
     WaitPlan plan{};
     plan.descriptors[WaitPlan::SignalSlot] = {goal.isTheRuns() ? signalDescriptor : -1, POLLIN, 0};
     plan.descriptors[WaitPlan::KeySlot] = {keys.descriptor(keyWanted), POLLIN, 0};
     plan.descriptors[WaitPlan::OutputSlot] = {output.descriptor(), POLLOUT, 0};
     switch (goal.kind) {
         case WaitGoal::Kind::deadline:
-            plan.wake = earliest({goal.until, keys.deadline(), output.deadline()});
+            plan.wake = earliest({ahead(goal.until), keys.deadline(), output.deadline()});
             break;
         case WaitGoal::Kind::key:
             plan.wake = earliest({keys.deadline(), output.deadline()});
             break;
         case WaitGoal::Kind::answer:
-            plan.wake = output.answerAwaitedUntil();
+            plan.wake = ahead(output.answerAwaitedUntil());
             break;
         case WaitGoal::Kind::drained:
             break;

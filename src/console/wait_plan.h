@@ -49,9 +49,10 @@ struct WaitPlan {
     std::optional<std::chrono::nanoseconds> wake;
 };
 
-// `keyWanted`: the goal is a key and the keyboard is empty.
-WaitPlan planWait(const WaitGoal& goal, int signalDescriptor, const KeySource& keys, bool keyWanted,
-                  const OutputSink& output);
+// What the loop sleeps on at `now`, the goal not reached. `keyWanted`: the goal is a key and the
+// keyboard is empty. A goal whose time has come waits only for the output's pending bytes.
+WaitPlan planWait(const WaitGoal& goal, std::chrono::nanoseconds now, int signalDescriptor, const KeySource& keys,
+                  bool keyWanted, const OutputSink& output);
 
 // ppoll's timeout from `now` until `wake`: none to sleep until a descriptor is ready, zero
 // once the time has come.
