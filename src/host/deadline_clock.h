@@ -31,4 +31,10 @@ private:
     Nanoseconds deadline_{0};
 };
 
+// The clock's time as the parts that count in whole milliseconds take it: the presenter's frame
+// slots, the key decoder's Escape timeout.
+inline std::chrono::milliseconds wholeMilliseconds(std::chrono::nanoseconds time) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time);
+}
+
 }  // namespace zem

@@ -1,13 +1,8 @@
 #include "terminal/terminal_keys.h"
 
+#include "host/deadline_clock.h"
+
 namespace zem {
-namespace {
-
-std::chrono::milliseconds wholeMilliseconds(std::chrono::nanoseconds time) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(time);
-}
-
-}  // namespace
 
 void TerminalKeys::read(Nanoseconds now, KeyboardQueue& keyboard) {
     const InputChunk chunk = reader_.read();

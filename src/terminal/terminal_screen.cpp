@@ -5,14 +5,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "host/deadline_clock.h"
+
 namespace zem {
-namespace {
-
-std::chrono::milliseconds wholeMilliseconds(std::chrono::nanoseconds time) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(time);
-}
-
-}  // namespace
 
 TerminalScreen::TerminalScreen(const TerminalScreenSetup& setup, const SignalInbox& signals)
     : setup_(setup), signals_(signals), modes_(setup.keyboardFd), pending_(setup.outputFd) {}
