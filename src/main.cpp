@@ -3,59 +3,63 @@
 
 #include <clocale>
 #include <cstring>
-#include <optional>
 #include <utility>
 
-#include "console/pipe_console.h"
+#include "console/real_time_console.h"
 #include "console/run_interrupted.h"
-#include "console/terminal_console.h"
+#include "console/verbatim_keys.h"
+#include "console/verbatim_output.h"
 #include "generator/generate_application.h"
 #include "host/signal_inbox.h"
 #include "program/program_frame.h"
+#include "terminal/terminal_keys.h"
+#include "terminal/terminal_screen.h"
 
 namespace {
 
-// The run on a terminal: signals are taken in hand at the console's next wait or key read,
-// and a run they end unwinds to here, where the file is written out and the terminal put back.
-int runOnTerminal(zem::PreparedApplicationFile file) {
-    std::setlocale(LC_CTYPE, "");
-    zem::SignalInbox signals;
-    const zem::TerminalSetup setup{.inputFd = STDIN_FILENO,
-                                   .outputFd = STDOUT_FILENO,
-                                   .keysFromTerminal = ::isatty(STDIN_FILENO) == 1,
-                                   .utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0,
-                                   .environment = zem::TerminalEnvironment::fromProcess()};
-    std::optional<zem::TerminalConsole> console;
-    try {
-        console.emplace(setup, signals);
-    } catch (const zem::RunInterrupted& interrupted) {
-        return 128 + interrupted.signal;
-    }
-    zem::GeneratorRun run{*console, zem::ApplicationFile(std::move(file))};
+// Signals are taken in hand at the console's next wait or key read, and a run they end
+// unwinds to here, where the file is written out and the console lets go of its output.
+int runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbox& signals, zem::PreparedApplicationFile file) {
+    zem::RealTimeConsole console(keys, output, signals);
+    zem::GeneratorRun run{console, zem::ApplicationFile(std::move(file))};
     try {
         const zem::RunOutcome outcome = zem::generateApplication(run);
-        console->restoreTerminal();
+        console.finish();
         return zem::reportOutcome(outcome);
     } catch (const zem::RunInterrupted& interrupted) {
         closeApplicationFile(run.file);
-        console->restoreTerminal();
+        console.finish();
         return 128 + interrupted.signal;
     }
 }
 
-// The run on a pipe: signals end it the same way, at the console's next wait, read or write.
-int runOnPipe(zem::PreparedApplicationFile file) {
+// Standard output is a terminal: the machine's screen is drawn on it, and keys are decoded
+// from it when standard input is the terminal too.
+int runOnTerminal(zem::PreparedApplicationFile file) {
+    std::setlocale(LC_CTYPE, "");
     zem::SignalInbox signals;
-    zem::PipeConsole console(STDIN_FILENO, STDOUT_FILENO, &signals);
-    zem::GeneratorRun run{console, zem::ApplicationFile(std::move(file))};
-    try {
-        const zem::RunOutcome outcome = zem::generateApplication(run);
-        console.flushOutput();
-        return zem::reportOutcome(outcome);
-    } catch (const zem::RunInterrupted& interrupted) {
-        closeApplicationFile(run.file);
-        return 128 + interrupted.signal;
+    const zem::TextEncoding encoding =
+        std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? zem::TextEncoding::utf8 : zem::TextEncoding::codePage437;
+    const bool keysFromTerminal = ::isatty(STDIN_FILENO) == 1;
+    zem::TerminalScreen screen({.outputFd = STDOUT_FILENO,
+                                .keyboardFd = keysFromTerminal ? STDIN_FILENO : -1,
+                                .encoding = encoding,
+                                .environment = zem::TerminalEnvironment::fromProcess()},
+                               signals);
+    if (!keysFromTerminal) {
+        zem::VerbatimKeys keys(STDIN_FILENO);
+        return runOn(keys, screen, signals, std::move(file));
     }
+    zem::TerminalKeys keys(STDIN_FILENO, encoding, screen);
+    return runOn(keys, screen, signals, std::move(file));
+}
+
+// Standard output is no terminal: key bytes in and standard output's bytes out as they stand.
+int runOnByteStreams(zem::PreparedApplicationFile file) {
+    zem::SignalInbox signals;
+    zem::VerbatimKeys keys(STDIN_FILENO);
+    zem::VerbatimOutput output(STDOUT_FILENO);
+    return runOn(keys, output, signals, std::move(file));
 }
 
 }  // namespace
@@ -65,6 +69,6 @@ int main(int argc, char* argv[]) {
     if (start.exitStatus) return *start.exitStatus;
     const bool previousKept = start.file.previousKept();
     const int status =
-        ::isatty(STDOUT_FILENO) == 1 ? runOnTerminal(std::move(start.file)) : runOnPipe(std::move(start.file));
+        ::isatty(STDOUT_FILENO) == 1 ? runOnTerminal(std::move(start.file)) : runOnByteStreams(std::move(start.file));
     return zem::finishProgram(status, previousKept);
 }

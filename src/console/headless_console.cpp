@@ -1,11 +1,8 @@
 #include "console/headless_console.h"
 
+#include "machine/dos_keys.h"
+
 namespace zem {
-namespace {
-
-constexpr std::uint8_t EnterKey = 0x0D;
-
-}  // namespace
 
 HeadlessConsole::HeadlessConsole(std::string_view keys, const MachineStart& start, Recording recording)
     : MachineConsole(start), keys_(keys), recording_(recording) {}

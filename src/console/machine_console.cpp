@@ -4,6 +4,31 @@
 
 namespace zem {
 
+void MachineConsole::clearScreen() {
+    beforeChange();
+    machine_.clearScreen();
+}
+
+void MachineConsole::setTextMode(int mode) {
+    beforeChange();
+    machine_.setVideoMode(mode);
+}
+
+void MachineConsole::putCells(int left, int top, int right, int bottom, const Cell* cells) {
+    beforeChange();
+    machine_.putCells(left, top, right, bottom, cells);
+}
+
+void MachineConsole::moveCursor(int column, int row) {
+    beforeChange();
+    machine_.screen().moveCursor({column, row});
+}
+
+void MachineConsole::setCursorShape(CursorShape shape) {
+    beforeChange();
+    machine_.screen().setCursorShape(shape);
+}
+
 std::uint8_t MachineConsole::readKey() {
     if (machine_.keyboard().empty()) awaitKey();
     return machine_.keyboard().pop();
@@ -14,6 +39,7 @@ void MachineConsole::delayMs(int milliseconds) {
 }
 
 void MachineConsole::writeText(std::string_view text) {
+    beforeChange();
     // Text mode: each LF leaves the stream as CR LF. The program's texts are short, so one
     // chunk is almost always one write.
     std::array<std::uint8_t, 512> chunk;

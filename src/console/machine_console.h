@@ -1,7 +1,7 @@
 #pragma once
-// The TextConsole over an emulated TextMachine. What differs between the headless console,
-// a pipe and a terminal (where keys come from, how time passes, where output goes) is left
-// to the three hooks at the bottom.
+// The TextConsole over an emulated TextMachine. What differs between the headless console and
+// the real-time one (where keys come from, how time passes, where output goes, what must be
+// shown before the screen changes) is left to the hooks at the bottom.
 
 #include <cstdint>
 #include <span>
@@ -19,13 +19,11 @@ public:
     TextMachine& machine() { return machine_; }
     const TextMachine& machine() const { return machine_; }
 
-    void clearScreen() override { machine_.clearScreen(); }
-    void setTextMode(int mode) override { machine_.setVideoMode(mode); }
-    void putCells(int left, int top, int right, int bottom, const Cell* cells) override {
-        machine_.putCells(left, top, right, bottom, cells);
-    }
-    void moveCursor(int column, int row) override { machine_.screen().moveCursor({column, row}); }
-    void setCursorShape(CursorShape shape) override { machine_.screen().setCursorShape(shape); }
+    void clearScreen() override;
+    void setTextMode(int mode) override;
+    void putCells(int left, int top, int right, int bottom, const Cell* cells) override;
+    void moveCursor(int column, int row) override;
+    void setCursorShape(CursorShape shape) override;
     std::uint8_t readKey() override;
     void delayMs(int milliseconds) override;
     void writeText(std::string_view text) override;
@@ -34,6 +32,9 @@ public:
     std::uint8_t portIn(std::uint16_t port) override { return machine_.dac().portIn(port); }
 
 protected:
+    // Before every operation that changes what the screen shows: clear, mode, cells, cursor,
+    // standard output.
+    virtual void beforeChange() {}
     // Returns once the keyboard queue holds at least one byte.
     virtual void awaitKey() = 0;
     // Lets the time pass.

@@ -1,9 +1,10 @@
 #include "generator/field_entry.h"
 
+#include "machine/dos_keys.h"
+
 namespace zem {
 namespace {
 
-constexpr std::uint8_t EnterKey = 0x0D;
 constexpr std::uint8_t BackspaceKey = 0x08;
 
 }  // namespace

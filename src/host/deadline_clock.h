@@ -1,28 +1,40 @@
 #pragma once
-// Real-time waits that keep to a schedule: each wait ends at the previous deadline plus its
-// length, so small oversleeps do not add up over a fade's thousand steps. The processor sleeps.
+// The run's clock: the time since the console started, and the deadline that waits keep to.
+// Each wait ends at the previous deadline plus its length, so small oversleeps do not add up
+// over a fade's thousand steps. Time is an argument wherever a rule depends on it.
 
-#include <cstdint>
+#include <chrono>
 
 namespace zem {
 
 class DeadlineClock {
 public:
-    DeadlineClock();
+    using Nanoseconds = std::chrono::nanoseconds;
 
-    // Moves the deadline on by the wait's length.
-    void schedule(int milliseconds);
-    // Sleeps until the deadline; false when a signal came first (call again to sleep on).
-    bool sleep() const;
-    // Starts the schedule afresh from now, after time that is not the program's to keep
+    // Further behind than this, the schedule is given up rather than caught up at once.
+    static constexpr Nanoseconds MaxLag = std::chrono::milliseconds(100);
+
+    DeadlineClock() : origin_(std::chrono::steady_clock::now()) {}
+
+    // Since the clock was made.
+    Nanoseconds now() const { return std::chrono::steady_clock::now() - origin_; }
+
+    // Moves the deadline on by the wait's length; from `now` when the schedule is further behind than MaxLag.
+    void schedule(std::chrono::milliseconds length, Nanoseconds now);
+    Nanoseconds deadline() const { return deadline_; }
+    // Starts the schedule afresh from `now`, after time that is not the program's to keep
     // (waiting for the applicant, a stop).
-    void restart();
-    // Nanoseconds since the clock was made.
-    std::int64_t elapsedNs() const;
+    void restart(Nanoseconds now) { deadline_ = now; }
 
 private:
-    std::int64_t origin_;
-    std::int64_t deadline_;
+    std::chrono::steady_clock::time_point origin_;
+    Nanoseconds deadline_{0};
 };
+
+// The clock's time as the parts that count in whole milliseconds take it: the presenter's frame
+// slots, the key decoder's Escape timeout.
+inline std::chrono::milliseconds wholeMilliseconds(std::chrono::nanoseconds time) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time);
+}
 
 }  // namespace zem

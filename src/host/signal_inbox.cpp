@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -11,7 +12,18 @@
 namespace zem {
 namespace {
 
-constexpr int WatchedSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+// Besides the ending signals.
+constexpr int OtherWatchedSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::size_t WatchedCount = std::size(EndingSignals) + std::size(OtherWatchedSignals);
+
+constexpr std::array<int, WatchedCount> watchedSignals() {
+    std::array<int, WatchedCount> all{};
+    std::size_t next = 0;
+    for (const int signal : EndingSignals) all[next++] = signal;
+    for (const int signal : OtherWatchedSignals) all[next++] = signal;
+    return all;
+}
+constexpr std::array<int, WatchedCount> WatchedSignals = watchedSignals();
 
 // The registration point that the handlers reach.
 struct HandlerTarget {
@@ -21,7 +33,7 @@ struct HandlerTarget {
 HandlerTarget target;
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "the handler may use only lock-free atomics");
 
-struct sigaction previousActions[sizeof WatchedSignals / sizeof WatchedSignals[0]];
+struct sigaction previousActions[WatchedCount];
 
 void noteSignal(int signal) {
     const int savedErrno = errno;
@@ -73,6 +85,13 @@ std::uint64_t SignalInbox::take() {
 }
 
 std::uint64_t SignalInbox::peek() const { return target.noted.load(); }
+
+std::optional<int> SignalInbox::endingSignalIn(std::uint64_t signals) {
+    for (const int signal : EndingSignals) {
+        if (has(signals, signal)) return signal;
+    }
+    return std::nullopt;
+}
 
 void SignalInbox::stopProcess() {
     struct sigaction standard {};

@@ -45,6 +45,8 @@ struct KeyModifiers {
 };
 
 inline constexpr std::uint8_t ExtendedKeyPrefix = 0x00;
+// The byte that Enter gives: CR.
+inline constexpr std::uint8_t EnterKey = 0x0D;
 
 // The scan code for the key as the BIOS gives it with these modifiers. Alt wins over Control,
 // Control over Shift, as the BIOS tests them.

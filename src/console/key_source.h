@@ -1,0 +1,30 @@
+#pragma once
+// Where a real-time console's keys come from: a terminal, decoded, or key bytes as they stand.
+// Each source says what it waits for: its descriptor while it wants reading, and the time by
+// which it has keys to give without reading (a held Escape settling).
+
+#include <chrono>
+#include <optional>
+
+#include "machine/keyboard_queue.h"
+
+namespace zem {
+
+class KeySource {
+public:
+    using Nanoseconds = std::chrono::nanoseconds;
+
+    virtual ~KeySource() = default;
+
+    // The descriptor to read once it is readable; -1 while nothing is to be read. `keyWanted`:
+    // the run waits for a key and the keyboard is empty.
+    virtual int descriptor(bool keyWanted) const = 0;
+    // Reads what the descriptor holds, at `now`; the keys go into the keyboard.
+    virtual void read(Nanoseconds now, KeyboardQueue& keyboard) = 0;
+    // Gives the keys that are due without reading by `now`.
+    virtual void giveDueKeys(Nanoseconds now, bool keyWanted, KeyboardQueue& keyboard) = 0;
+    // When giveDueKeys has keys to give; none while it has none.
+    virtual std::optional<Nanoseconds> deadline() const = 0;
+};
+
+}  // namespace zem

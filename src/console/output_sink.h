@@ -1,0 +1,54 @@
+#pragma once
+// Where a real-time console's output goes: a terminal, which shows the machine's screen, or a
+// byte stream, which takes standard output's bytes as they stand. Each sink says what it waits
+// for: its descriptor while it has bytes pending, the time by which it has something to show,
+// and an answer it still expects. What means nothing to a sink is left as it is here.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "machine/text_machine.h"
+
+namespace zem {
+
+enum class WaitKind : std::uint8_t { delay, key };
+
+class OutputSink {
+public:
+    using Nanoseconds = std::chrono::nanoseconds;
+
+    virtual ~OutputSink() = default;
+
+    // Once, as the console starts at `now`.
+    virtual void start(Nanoseconds /*now*/) {}
+    // Standard output's bytes as the text stream delivers them.
+    virtual void deliver(std::span<const std::uint8_t> bytes) = 0;
+    // The program is about to change what the screen shows.
+    virtual void beforeChange(const TextMachine& /*machine*/, Nanoseconds /*now*/) {}
+    // The program is about to wait.
+    virtual void beforeWait(const TextMachine& /*machine*/, Nanoseconds /*now*/, WaitKind /*kind*/) {}
+    // Shows what is due by `now`; true when it showed something.
+    virtual bool showDue(const TextMachine& /*machine*/, Nanoseconds /*now*/) { return false; }
+    // When showDue has something to show; none while it has nothing.
+    virtual std::optional<Nanoseconds> deadline() const { return std::nullopt; }
+    // The descriptor to write to once it is writable; -1 while nothing is pending.
+    virtual int descriptor() const = 0;
+    virtual void writeReady() = 0;
+    // The device went away: the run cannot go on (a terminal hung up).
+    virtual bool gone() const { return false; }
+    // Until when an answer may still come that the run should take in before it lets go;
+    // none when no answer is awaited.
+    virtual std::optional<Nanoseconds> answerAwaitedUntil() const { return std::nullopt; }
+    // The device's size changed.
+    virtual void resize(const TextMachine& /*machine*/, Nanoseconds /*now*/) {}
+    // Before a stop or the end: the last screen, and what puts the device back as it was found.
+    virtual void leave(const TextMachine& /*machine*/, Nanoseconds /*now*/) {}
+    // Once that has gone out: the device's settings as found.
+    virtual void letGo() {}
+    // After a stop, or when the device was taken away meanwhile: the device taken up again.
+    virtual void resume(const TextMachine& /*machine*/, Nanoseconds /*now*/) {}
+};
+
+}  // namespace zem

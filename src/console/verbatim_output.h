@@ -1,0 +1,24 @@
+#pragma once
+// Standard output's bytes as the text stream delivers them, for a run whose standard output is
+// not a terminal: they go out before the run next waits or reads a key, as the descriptor takes
+// them. A reader that went away does not stop the run: the file is what matters.
+
+#include "console/output_sink.h"
+#include "host/pending_output.h"
+
+namespace zem {
+
+class VerbatimOutput final : public OutputSink {
+public:
+    explicit VerbatimOutput(int fd) : pending_(fd) {}
+
+    void deliver(std::span<const std::uint8_t> bytes) override;
+    int descriptor() const override { return pending_.empty() ? -1 : pending_.descriptor(); }
+    void writeReady() override;
+
+private:
+    PendingOutput pending_;
+    bool readerGone_ = false;
+};
+
+}  // namespace zem

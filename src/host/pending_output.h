@@ -1,0 +1,38 @@
+#pragma once
+// Bytes on their way to an output descriptor, written as far as it takes them. The descriptor
+// is left as it was found: on one shared with the shell, a write blocks until the bytes are
+// taken or a signal comes.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace zem {
+
+class PendingOutput {
+public:
+    enum class Progress : std::uint8_t {
+        wrote,        // some or all of the bytes; what is left stays pending
+        wouldBlock,   // the descriptor takes nothing now: wait until it is writable
+        interrupted,  // a signal came before anything was written
+        failed,       // the reader is gone; the bytes stay pending for the caller to drop
+    };
+
+    explicit PendingOutput(int fd) : fd_(fd) {}
+
+    int descriptor() const { return fd_; }
+    bool empty() const { return bytes_.empty(); }
+    void append(std::span<const std::uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+    void append(std::string_view bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+    void drop() { bytes_.clear(); }
+    // One write of everything pending. Nothing pending: nothing is written.
+    Progress writeOnce();
+
+private:
+    int fd_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace zem
