@@ -19,34 +19,35 @@ namespace {
 
 // Signals are taken in hand at the console's next wait or key read, and a run they end
 // unwinds to here, where the file is written out and the console lets go of its output.
-int runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbox& signals, zem::PreparedApplicationFile file) {
+zem::RunEnd runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbox& signals,
+                  zem::PreparedApplicationFile file) {
     zem::RealTimeConsole console(keys, output, signals);
     zem::GeneratorRun run{console, zem::ApplicationFile(std::move(file))};
     try {
         const zem::RunOutcome outcome = zem::generateApplication(run);
         console.finish();
-        return zem::reportOutcome(outcome);
+        return {zem::reportOutcome(outcome), std::nullopt};
     } catch (const zem::RunInterrupted& interrupted) {
         closeApplicationFile(run.file);
         console.finish();
-        return 128 + interrupted.signal;
+        return {128 + interrupted.signal, interrupted.signal};
     }
 }
 
-// Standard output is a terminal: the machine's screen is drawn on it, and keys are decoded
-// from it when standard input is the terminal too.
-int runOnTerminal(zem::PreparedApplicationFile file) {
+// The machine's screen is drawn on a terminal, and keys are decoded from the terminal when
+// they come from it. The terminal is taken (raw mode, the keys typed before it handed on) as
+// the console starts, the first thing the run does.
+zem::RunEnd runOnTerminal(const zem::ConsoleChoice& choice, int screenFd, zem::PreparedApplicationFile file) {
     std::setlocale(LC_CTYPE, "");
     zem::SignalInbox signals;
     const zem::TextEncoding encoding =
         std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? zem::TextEncoding::utf8 : zem::TextEncoding::codePage437;
-    const bool keysFromTerminal = ::isatty(STDIN_FILENO) == 1;
-    zem::TerminalScreen screen({.outputFd = STDOUT_FILENO,
-                                .keyboardFd = keysFromTerminal ? STDIN_FILENO : -1,
+    zem::TerminalScreen screen({.outputFd = screenFd,
+                                .keyboardFd = choice.keysFromTerminal ? STDIN_FILENO : -1,
                                 .encoding = encoding,
                                 .environment = zem::TerminalEnvironment::fromProcess()},
                                signals);
-    if (!keysFromTerminal) {
+    if (!choice.keysFromTerminal) {
         zem::VerbatimKeys keys(STDIN_FILENO);
         return runOn(keys, screen, signals, std::move(file));
     }
@@ -54,8 +55,8 @@ int runOnTerminal(zem::PreparedApplicationFile file) {
     return runOn(keys, screen, signals, std::move(file));
 }
 
-// Standard output is no terminal: key bytes in and standard output's bytes out as they stand.
-int runOnByteStreams(zem::PreparedApplicationFile file) {
+// No terminal to draw on: key bytes in and standard output's bytes out as they stand.
+zem::RunEnd runOnByteStreams(zem::PreparedApplicationFile file) {
     zem::SignalInbox signals;
     zem::VerbatimKeys keys(STDIN_FILENO);
     zem::VerbatimOutput output(STDOUT_FILENO);
@@ -68,7 +69,7 @@ int main(int argc, char* argv[]) {
     zem::ProgramStart start = zem::startProgram(argc, argv);
     if (start.exitStatus) return *start.exitStatus;
     const bool previousKept = start.file.previousKept();
-    const int status =
-        ::isatty(STDOUT_FILENO) == 1 ? runOnTerminal(std::move(start.file)) : runOnByteStreams(std::move(start.file));
-    return zem::finishProgram(status, previousKept);
+    const zem::RunEnd end = start.screenFd >= 0 ? runOnTerminal(start.console, start.screenFd, std::move(start.file))
+                                                : runOnByteStreams(std::move(start.file));
+    return zem::finishProgram(end, previousKept);
 }

@@ -1,40 +1,91 @@
 #include "program/program_frame.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "appfile/previous_application.h"
 #include "generator/generate_application.h"
 #include "program/command_line.h"
 #include "program/start_conditions.h"
+#include "program/terminal_kind.h"
 
 namespace zem {
 namespace {
 
 constexpr int ExitStartFailed = 1;
 
+struct SignalName {
+    int signal;
+    std::string_view name;
+};
+
+// The signals that end a run, by the names a user sends them with.
+constexpr SignalName EndingSignalNames[] = {
+    {SIGTERM, "SIGTERM"},
+    {SIGHUP, "SIGHUP"},
+    {SIGINT, "SIGINT"},
+    {SIGQUIT, "SIGQUIT"},
+};
+
+std::string signalName(int signal) {
+    for (const SignalName& known : EndingSignalNames) {
+        if (known.signal == signal) return std::string(known.name);
+    }
+    return "signal " + std::to_string(signal);
+}
+
+ProgramStart endingWith(int status) {
+    ProgramStart start;
+    start.exitStatus = status;
+    return start;
+}
+
+void writeError(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
 }  // namespace
 
 ProgramStart startProgram(int argc, char* argv[]) {
-    if (const std::optional<int> answered = answerCommandLine(argc, argv)) return {answered, {}};
+    if (const std::optional<int> answered = answerCommandLine(argc, argv)) return endingWith(*answered);
     if (const int error = fillClosedStandardDescriptors(); error != 0) {
         std::fprintf(stderr, "zemapp: cannot open /dev/null: %s\n", std::strerror(error));
-        return {ExitStartFailed, {}};
+        return endingWith(ExitStartFailed);
     }
     takeWriteFailuresAsResults();
+    const ConsoleChoice console = chooseConsole();
+    int screenFd = -1;
+    if (console.screen != ConsoleChoice::Screen::none) {
+        if (const std::optional<std::string> refusal = refusalOfTerminal(std::getenv("TERM"))) {
+            writeError(*refusal);
+            return endingWith(ExitStartFailed);
+        }
+        screenFd = openScreen(console);
+        if (screenFd < 0) {
+            std::fprintf(stderr, "zemapp: cannot open the terminal /dev/tty: %s\n", std::strerror(errno));
+            return endingWith(ExitStartFailed);
+        }
+    }
     PreparedApplicationFile file = prepareApplicationFile();
     if (!file.isReady()) {
-        return {reportOutcome({RunOutcome::Kind::fileNotCreated, file.failure().describe()}), {}};
+        return endingWith(reportOutcome({RunOutcome::Kind::fileNotCreated, file.failure().describe()}));
     }
-    return {std::nullopt, std::move(file)};
+    return {std::nullopt, std::move(file), console, screenFd};
 }
 
-int finishProgram(int runStatus, bool previousKept) {
+std::string unfinishedRunMessage(int signal) {
+    return "zemapp: ended early by " + signalName(signal) + "; ZEM.APP holds the answers typed so far\n";
+}
+
+int finishProgram(const RunEnd& end, bool previousKept) {
+    if (end.endingSignal) writeError(unfinishedRunMessage(*end.endingSignal));
     if (previousKept) {
         std::fprintf(stderr, "zemapp: the previous application is kept as %.*s\n",
                      static_cast<int>(PreviousApplicationFileName.size()), PreviousApplicationFileName.data());
     }
-    return runStatus;
+    return end.status;
 }
 
 }  // namespace zem

@@ -4,22 +4,36 @@
 // drawn and the terminal is never touched for a run that cannot go well.
 
 #include <optional>
+#include <string>
 
 #include "appfile/prepared_application_file.h"
+#include "program/console_choice.h"
 
 namespace zem {
 
 struct ProgramStart {
     std::optional<int> exitStatus;  // the program ends here, with this status
     PreparedApplicationFile file;   // otherwise: ZEM.APP, ready for the run
+    ConsoleChoice console;          // where its keys come from and its screen goes
+    int screenFd = -1;              // the terminal the screen is drawn on; -1 for none
 };
 
 // In order: the arguments answered, closed standard descriptors filled, write signals made
-// results, ZEM.APP made ready (a failure reported on standard error).
+// results, the console chosen (a terminal the screen cannot be drawn on refused), ZEM.APP made
+// ready; a failure is reported on standard error.
 ProgramStart startProgram(int argc, char* argv[]);
 
-// The program's last word, after the run's own: that the application ZEM.APP held is kept.
-// Gives back the run's exit status.
-int finishProgram(int runStatus, bool previousKept);
+// How a run ended: its exit status, and the signal that cut it short, if one did.
+struct RunEnd {
+    int status = 0;
+    std::optional<int> endingSignal;
+};
+
+// "zemapp: ended early by SIGINT; ZEM.APP holds the answers typed so far".
+std::string unfinishedRunMessage(int signal);
+
+// The program's last words, after the run's own: that the run did not finish, and that the
+// application ZEM.APP held is kept. Gives back the run's exit status.
+int finishProgram(const RunEnd& end, bool previousKept);
 
 }  // namespace zem

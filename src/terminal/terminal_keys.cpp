@@ -5,6 +5,7 @@
 namespace zem {
 
 void TerminalKeys::read(Nanoseconds now, KeyboardQueue& keyboard) {
+    takeTypedAhead(now);
     const InputChunk chunk = reader_.read();
     if (chunk.kind == InputChunk::Kind::ended) {
         screen_.wentAway();
@@ -15,11 +16,19 @@ void TerminalKeys::read(Nanoseconds now, KeyboardQueue& keyboard) {
 }
 
 void TerminalKeys::giveDueKeys(Nanoseconds now, bool /*keyWanted*/, KeyboardQueue& keyboard) {
+    takeTypedAhead(now);
     decoder_.expire(wholeMilliseconds(now), decoded_);
     handOver(keyboard);
 }
 
 std::optional<KeySource::Nanoseconds> TerminalKeys::deadline() const { return decoder_.deadline(); }
+
+void TerminalKeys::takeTypedAhead(Nanoseconds now) {
+    const std::string typed = screen_.takeTypedAhead();
+    if (typed.empty()) return;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(typed.data());
+    decoder_.feed({bytes, typed.size()}, wholeMilliseconds(now), decoded_);
+}
 
 void TerminalKeys::handOver(KeyboardQueue& keyboard) {
     keyboard.push(decoded_.keys);

@@ -2,7 +2,8 @@
 // Keys read from a real terminal in raw mode and decoded to the bytes a DOS keyboard gives.
 // The terminal is read whenever it has something, during waits too, so that a held Escape
 // settles on time; its answers to the program's questions go to the screen that asked them,
-// and its going away (end of file, an error) is the screen's to know.
+// and its going away (end of file, an error) is the screen's to know. The keys typed before
+// the terminal was taken, which the screen took in as it did so, come first.
 
 #include "console/key_source.h"
 #include "host/input_reader.h"
@@ -22,6 +23,8 @@ public:
     std::optional<Nanoseconds> deadline() const override;
 
 private:
+    // The keys typed before the terminal was taken come before anything read from it.
+    void takeTypedAhead(Nanoseconds now);
     void handOver(KeyboardQueue& keyboard);
 
     InputReader reader_;

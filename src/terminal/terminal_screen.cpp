@@ -13,7 +13,7 @@ TerminalScreen::TerminalScreen(const TerminalScreenSetup& setup, const SignalInb
     : setup_(setup), signals_(signals), modes_(setup.keyboardFd), pending_(setup.outputFd) {}
 
 void TerminalScreen::start(Nanoseconds now) {
-    modes_.enterRaw();
+    typedAhead_ += modes_.enterRaw();
     const bool ask = setup_.keyboardFd >= 0 && answersQueries(setup_.environment);
     if (ask) send(capabilityQuery());
     answerDeadline_ = now + (ask ? AnswerTimeout : Nanoseconds(0));
@@ -109,7 +109,7 @@ void TerminalScreen::leave(const TextMachine& machine, Nanoseconds now) {
 }
 
 void TerminalScreen::resume(const TextMachine& machine, Nanoseconds now) {
-    modes_.enterRaw();
+    typedAhead_ += modes_.enterRaw();
     if (!presenter_) return;
     presenter_->resize(querySize());
     if (drawn_) presentFrame(machine, now, Presenter::Urgency::showEverything);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/output_sink.h"
@@ -42,6 +43,9 @@ public:
     // its going away.
     void answered(std::vector<TerminalReply>& replies);
     void wentAway();
+    // The keys typed before the terminal was taken (at the start, or before a stop ended),
+    // for the keys to take in ahead of what the terminal sends next.
+    std::string takeTypedAhead() { return std::exchange(typedAhead_, {}); }
 
     void start(Nanoseconds now) override;
     void deliver(std::span<const std::uint8_t> /*bytes*/) override {}
@@ -80,6 +84,7 @@ private:
     bool gone_ = false;
     bool drawn_ = false;
     std::string frame_;
+    std::string typedAhead_;
 };
 
 }  // namespace zem

@@ -1,0 +1,32 @@
+#include "program/terminal_kind.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+namespace zem {
+namespace {
+
+// Terminals without cursor addressing, by the TERM they set: a dumb terminal is what editors'
+// shell windows and bare serial lines declare.
+constexpr std::string_view TerminalsThatCannotMoveTheCursor[] = {"dumb"};
+
+constexpr std::string_view HowToRunInstead =
+    "zemapp: to run without a screen, give the keys on a pipe: printf 'x\\r' | zemapp > /dev/null\n";
+
+}  // namespace
+
+std::optional<std::string> refusalOfTerminal(const char* term) {
+    if (term == nullptr || *term == '\0') {
+        return "zemapp: cannot draw on this terminal: TERM is not set\n" + std::string(HowToRunInstead);
+    }
+    const std::string_view name = term;
+    if (std::find(std::begin(TerminalsThatCannotMoveTheCursor), std::end(TerminalsThatCannotMoveTheCursor), name) ==
+        std::end(TerminalsThatCannotMoveTheCursor)) {
+        return std::nullopt;
+    }
+    return "zemapp: cannot draw on the terminal '" + std::string(name) + "', which cannot move its cursor\n" +
+           std::string(HowToRunInstead);
+}
+
+}  // namespace zem
