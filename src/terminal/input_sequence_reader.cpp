@@ -22,6 +22,7 @@ enum class Action : std::uint8_t {
     parameterDigit,           // 0-9
     parameterSeparator,       // ;
     privateMarker,            // < = > ?, allowed ahead of the parameters only
+    intermediate,             // $, allowed in a private sequence only: a mode report
     malformed,                // bytes no key or answer holds: the sequence will be dropped
     dispatchControlSequence,  // the final byte of CSI
     dispatchSingleShift,      // the final byte of SS3
@@ -67,6 +68,7 @@ consteval auto transitionsReturningTo(State home) {
         {State::sequence, '0', '9', Action::parameterDigit, State::sequence},      // parameter digit
         {State::sequence, ';', ';', Action::parameterSeparator, State::sequence},  // parameter separator
         {State::sequence, '<', '?', Action::privateMarker, State::sequence},       // private marker
+        {State::sequence, '$', '$', Action::intermediate, State::sequence},        // a mode report's intermediate
         {State::sequence, 0x20, 0x3F, Action::malformed, State::sequence},         // intermediate, sub-parameter
         {State::sequence, 0x40, 0x7E, Action::dispatchControlSequence, home},      // final
         {State::sequence, 0x7F, 0xFF, Action::reread, home},                       // DEL, 8-bit: cut short
@@ -155,6 +157,11 @@ void InputSequenceReader::read(std::uint8_t byte, InputSequenceSink& sink) {
             if (privateMarker_ != 0 || !parameters_.nothingRead()) malformed_ = true;
             privateMarker_ = byte;
             break;
+        case Action::intermediate:
+            // No key has one; the answers to a mode request (DECRQM) come with ? and $ only.
+            if (privateMarker_ != '?' || intermediate_ != 0) malformed_ = true;
+            intermediate_ = byte;
+            break;
         case Action::malformed:
             malformed_ = true;
             break;
@@ -200,6 +207,7 @@ void InputSequenceReader::settle(InputSequenceSink& sink) {
 void InputSequenceReader::startSequence() {
     parameters_.clear();
     privateMarker_ = 0;
+    intermediate_ = 0;
     malformed_ = false;
     text_.clear();
 }
@@ -207,7 +215,7 @@ void InputSequenceReader::startSequence() {
 void InputSequenceReader::dispatch(SequenceIntroducer introducer, std::uint8_t final, InputSequenceSink& sink) {
     // Too many parameters is malformed here: no key has them, and an answer cut short would mislead.
     if (malformed_ || parameters_.overflowed()) return;
-    sink.controlSequence({introducer, privateMarker_, parameters_.values(), text_, final});
+    sink.controlSequence({introducer, privateMarker_, parameters_.values(), text_, final, intermediate_});
 }
 
 void InputSequenceReader::startCharacter(std::uint8_t lead) {

@@ -29,6 +29,7 @@ struct InputControlSequence {
     std::span<const int> parameters;  // an omitted one is parsing::OmittedParameter
     std::string_view parameterText;   // the digits and separators as they came
     std::uint8_t final;
+    std::uint8_t intermediate;  // '$' in a mode report (CSI ? ... $ y); 0 when none
 };
 
 enum class CommandStringKind : std::uint8_t {
@@ -97,6 +98,7 @@ private:
     // The sequence being held.
     parsing::ParameterReader<MaxParameters, MaxParameterValue> parameters_;
     std::uint8_t privateMarker_ = 0;
+    std::uint8_t intermediate_ = 0;
     bool malformed_ = false;
     CommandStringKind stringKind_ = CommandStringKind::operatingSystemCommand;
     std::string text_;  // a control sequence's parameter text, or a string's body

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "terminal/small_window_notice.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
 
@@ -15,6 +16,11 @@ constexpr std::string_view HideCursor = "\x1B[?25l";
 constexpr std::string_view ShowUnderlineCursor = "\x1B[?25h\x1B[3 q";
 constexpr std::string_view DefaultCursor = "\x1B[0 q\x1B[?25h";
 constexpr std::string_view ResetRendition = "\x1B[0m";
+constexpr std::string_view EraseBelow = "\x1B[J";
+constexpr char Bell = '\a';
+// xterm's metaSendsEscape: Alt with a key as ESC and the key.
+constexpr std::string_view SetAltSendsEscape = "\x1B[?1036h";
+constexpr std::string_view ResetAltSendsEscape = "\x1B[?1036l";
 constexpr std::string_view StringTerminator = "\x1B\\";
 constexpr char HexDigits[] = "0123456789abcdef";
 
@@ -49,10 +55,11 @@ std::size_t indexOf(int column, int row) { return static_cast<std::size_t>((row 
 }  // namespace
 
 Presenter::Presenter(TerminalProfile profile, TextEncoding encoding, TerminalSize size)
-    : profile_(std::move(profile)), encoding_(encoding), size_(size) {}
+    : profile_(std::move(profile)), encoding_(encoding), size_(size), notice_(smallWindowNotice(size)) {}
 
 void Presenter::resize(TerminalSize size) {
     size_ = size;
+    notice_ = smallWindowNotice(size);
     invalidate();
 }
 
@@ -62,6 +69,17 @@ bool Presenter::setsTerminalPalette() const {
 
 bool Presenter::redrawsOnPaletteChange() const {
     return profile_.colourMode == ColourMode::directColour || profile_.colourMode == ColourMode::fixed256;
+}
+
+bool Presenter::followsTheDac() const {
+    // With only its own 16 colours the terminal cannot follow the DAC at all, and without
+    // colour there is nothing to follow.
+    return profile_.colourMode != ColourMode::fixed16 && profile_.colourMode != ColourMode::none;
+}
+
+bool Presenter::underNotice(int column, int row) const {
+    return row <= static_cast<int>(notice_.size()) &&
+           column <= static_cast<int>(notice_[static_cast<std::size_t>(row - 1)].size());
 }
 
 std::chrono::milliseconds Presenter::frameInterval() const {
@@ -86,13 +104,16 @@ void Presenter::present(const TextMachine& machine, std::chrono::milliseconds no
         cleared_ = true;
         everything = true;
     }
+    if (profile_.altSendsEscapeReset && !altSendsEscapeSet_) {
+        out += SetAltSendsEscape;
+        altSendsEscapeSet_ = true;
+    }
     // Most frames come in the middle of a fade, with the cells as they were: no need to look at them.
     const bool screenTouched = everything || drawnScreenChange_ != machine.screen().changeCount();
     // New glyphs must not show in colours that are no longer the machine's, if only for a frame:
     // a held palette goes out with them, first.
     const bool glyphsChange = screenTouched && anyCellDiffers(machine);
-    // With only its own 16 colours the terminal cannot follow the DAC at all.
-    if (profile_.colourMode != ColourMode::fixed16) {
+    if (followsTheDac()) {
         const TextPalette palette = textPaletteOf(machine.dac());
         paletteHeld_ = false;
         if (!paletteKnown_ || palette != shownPalette_) {
@@ -109,8 +130,28 @@ void Presenter::present(const TextMachine& machine, std::chrono::milliseconds no
         }
     }
     if (glyphsChange || recolouredMask_ != 0) drawCells(machine, profile_.colourMode, shownPalette_, everything, out);
+    if (everything) writeNotice(out);
     drawnScreenChange_ = machine.screen().changeCount();
     placeCursor(machine, out.size() > start, out);
+    // Rung as the console does with its usual controls, once the screen shows what came before.
+    for (; bellsRung_ < machine.bellCount(); ++bellsRung_) out.push_back(Bell);
+}
+
+void Presenter::writeNotice(std::string& out) {
+    if (notice_.empty()) return;
+    out += ResetRendition;
+    pen_.reset();
+    for (std::size_t line = 0; line < notice_.size(); ++line) {
+        const int row = static_cast<int>(line) + 1;
+        moveTo(1, row, out);
+        out += notice_[line];
+        const int end = static_cast<int>(notice_[line].size()) + 1;
+        if (end <= size_.columns) {
+            terminalCursor_ = CursorPosition{end, row};
+        } else {
+            terminalCursor_.reset();
+        }
+    }
 }
 
 bool Presenter::anyCellDiffers(const TextMachine& machine) const {
@@ -118,6 +159,7 @@ bool Presenter::anyCellDiffers(const TextMachine& machine) const {
     const int columns = std::min(ScreenColumns, size_.columns);
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) {
+            if (underNotice(column, row)) continue;
             const std::size_t i = indexOf(column, row);
             if (!known_[i] || shown_[i] != machine.screen().cell(column, row)) return true;
         }
@@ -174,6 +216,7 @@ void Presenter::drawCells(const TextMachine& machine, ColourMode mode, const Tex
     const int columns = std::min(ScreenColumns, size_.columns);
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) {
+            if (underNotice(column, row)) continue;
             const std::size_t i = indexOf(column, row);
             const Cell& cell = machine.screen().cell(column, row);
             const bool recoloured =
@@ -208,6 +251,7 @@ Presenter::PenColour Presenter::penColourFor(int pcColour, bool foreground, Colo
         case ColourMode::palette:
         case ColourMode::linuxPalette:
         case ColourMode::fixed16:
+        case ColourMode::none:
             break;
     }
     // Bright foregrounds as 90-97, never as bold: bold would change the glyphs.
@@ -234,6 +278,8 @@ void Presenter::appendPenColour(const PenColour& colour, bool foreground, std::s
 }
 
 void Presenter::writePen(const Cell& cell, ColourMode mode, const TextPalette& palette, std::string& out) {
+    // Every glyph in the terminal's default colours, which the clear left.
+    if (mode == ColourMode::none) return;
     Pen wanted{penColourFor(foregroundOf(cell.attribute), true, mode, palette),
                penColourFor(backgroundOf(cell.attribute), false, mode, palette), blinks(cell.attribute)};
     // A colour the glyph does not show may stay as the pen has it: a blank keeps the foreground.
@@ -334,11 +380,38 @@ void Presenter::leave(const TextMachine& machine, std::string& out) {
         }
     }
     out += ResetRendition;
-    const CursorPosition at = machine.screen().cursor();
+    // The shell's prompt comes below the picture, never inside it, and the cells it and the
+    // cursor may take are the terminal's own: a cursor drawn in a cell's colour stays visible.
+    const int below = lastRowShown(machine) + 1;
     terminalCursor_.reset();
-    moveTo(std::min(at.column, size_.columns), std::min(at.row, size_.rows), out);
+    if (below <= size_.rows) {
+        moveTo(1, below, out);
+    } else {
+        moveTo(1, size_.rows, out);
+        out.push_back('\n');
+    }
+    out += EraseBelow;
+    if (altSendsEscapeSet_) {
+        out += ResetAltSendsEscape;
+        altSendsEscapeSet_ = false;
+    }
     out += DefaultCursor;
     invalidate();
+}
+
+int Presenter::lastRowShown(const TextMachine& machine) const {
+    const int rows = std::min(ScreenRows, size_.rows);
+    const int columns = std::min(ScreenColumns, size_.columns);
+    // Rows and columns beyond the window show nothing of the screen.
+    for (int row = rows; row >= 1; --row) {
+        if (row <= static_cast<int>(notice_.size())) return row;
+        for (int column = 1; column <= columns; ++column) {
+            const Cell& cell = machine.screen().cell(column, row);
+            const bool backgroundShows = profile_.colourMode != ColourMode::none && backgroundOf(cell.attribute) != 0;
+            if (showsForeground(cell.character) || backgroundShows) return row;
+        }
+    }
+    return 0;
 }
 
 }  // namespace zem

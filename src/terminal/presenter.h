@@ -1,13 +1,16 @@
 #pragma once
-// Keeps a terminal showing what the emulated machine shows: cells, cursor and the DAC's
-// colours. It remembers what the terminal shows and each frame writes only the difference,
-// for the caller to send in one write. Palette changes are held to a frame rate the terminal
-// can follow, and the latest state always goes out when its slot comes or before a key read.
+// Keeps a terminal showing what the emulated machine shows: cells, cursor, the DAC's colours
+// and the bells that standard output rang. It remembers what the terminal shows and each frame
+// writes only the difference, for the caller to send in one write. Palette changes are held to
+// a frame rate the terminal can follow, and the latest state always goes out when its slot
+// comes or before a key read. A window smaller than the screen shows its top left, with a
+// notice of the size needed over its first cells.
 
 #include <array>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/text_colours.h"
 #include "machine/text_machine.h"
@@ -48,9 +51,11 @@ public:
     std::optional<std::chrono::milliseconds> heldPaletteDue() const;
 
     // Appends what leaves the terminal as the program found it, with the machine's screen
-    // on it: palette entries put back, colours reset, the cursor visible in its default shape
-    // at the machine's cursor. Where the terminal has direct colour the screen is first
-    // redrawn in it, so that putting the palette back leaves the picture as it is.
+    // on it: palette entries put back, colours reset, Alt as the terminal sent it, and the
+    // cursor visible in its default shape at the start of the row below the last one that
+    // shows anything, from where on every cell is blank in the terminal's default colours.
+    // Where the terminal has direct colour the screen is first redrawn in it, so that putting
+    // the palette back leaves the picture as it is.
     void leave(const TextMachine& machine, std::string& out);
 
 private:
@@ -58,6 +63,12 @@ private:
 
     bool setsTerminalPalette() const;
     bool redrawsOnPaletteChange() const;
+    bool followsTheDac() const;
+    // A cell the small window's notice lies over.
+    bool underNotice(int column, int row) const;
+    void writeNotice(std::string& out);
+    // The last row of the window on which the machine's screen or the notice shows anything.
+    int lastRowShown(const TextMachine& machine) const;
     std::chrono::milliseconds frameInterval() const;
     void writePalette(const TextPalette& palette, bool all, std::string& out) const;
     void markRecoloured(const TextPalette& palette);
@@ -89,6 +100,7 @@ private:
     TerminalProfile profile_;
     TextEncoding encoding_;
     TerminalSize size_;
+    std::vector<std::string> notice_;  // for a window too small, one line a row from the top
 
     // What the terminal shows.
     bool cleared_ = false;
@@ -103,6 +115,8 @@ private:
     std::optional<Pen> pen_;
     std::optional<CursorPosition> terminalCursor_;
     std::optional<bool> cursorVisible_;
+    int bellsRung_ = 0;               // of the machine's, those passed on
+    bool altSendsEscapeSet_ = false;  // asked of a terminal that reported it reset
 };
 
 }  // namespace zem

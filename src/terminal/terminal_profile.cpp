@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::string_view PaletteReplyPrefix = "4;";
 constexpr std::string_view NameReplyPrefix = ">|";
+// xterm's metaSendsEscape, reported reset (DECRPM state 2).
+constexpr std::string_view AltSendsEscapeReset = "1036;2";
 
 // Terminals that show 38;2 colours as they are, by the TERM they set.
 constexpr std::string_view DirectColourTerms[] = {"xterm-kitty", "alacritty",     "foot",   "foot-extra",
@@ -74,12 +76,14 @@ TerminalEnvironment TerminalEnvironment::fromProcess() {
             .colorTerm = environmentValue("COLORTERM"),
             .termProgram = environmentValue("TERM_PROGRAM"),
             .vteVersion = environmentValue("VTE_VERSION"),
-            .windowsTerminal = std::getenv("WT_SESSION") != nullptr};
+            .windowsTerminal = std::getenv("WT_SESSION") != nullptr,
+            .noColour = !environmentValue("NO_COLOR").empty()};
 }
 
 std::string_view capabilityQuery() {
     return "\x1B]4;0;?;1;?;2;?;3;?;4;?;5;?;6;?;7;?;8;?;9;?;10;?;11;?;12;?;13;?;14;?;15;?\x1B\\"
            "\x1B[>q"
+           "\x1B[?1036$p"
            "\x1B[c";
 }
 
@@ -89,6 +93,13 @@ TerminalProfile chooseProfile(const TerminalEnvironment& environment, std::span<
     TerminalProfile profile;
     for (const TerminalReply& reply : replies) {
         if (reply.kind == TerminalReply::Kind::operatingSystemCommand) takePaletteReply(reply.body, profile);
+        if (reply.kind == TerminalReply::Kind::modeReport && reply.body == AltSendsEscapeReset) {
+            profile.altSendsEscapeReset = true;
+        }
+    }
+    if (environment.noColour) {
+        profile.colourMode = ColourMode::none;
+        return profile;
     }
     const std::string_view name = nameIn(replies);
     profile.hasDirectColour = knownForDirectColour(environment, name);

@@ -20,6 +20,7 @@ enum class ColourMode : std::uint8_t {
     directColour,  // cells in 38;2 / 48;2 colours resolved through the DAC
     fixed256,      // cells in the nearest of the 256 colours
     fixed16,       // cells in the terminal's own 16 colours, the DAC unseen
+    none,          // no colour at all: glyphs in the terminal's default colours (NO_COLOR)
 };
 
 struct TerminalEnvironment {
@@ -28,6 +29,7 @@ struct TerminalEnvironment {
     std::string termProgram{};
     std::string vteVersion{};
     bool windowsTerminal = false;  // WT_SESSION
+    bool noColour = false;         // NO_COLOR set and not empty: the user asked for no colour
 
     static TerminalEnvironment fromProcess();
 };
@@ -38,10 +40,13 @@ struct TerminalProfile {
     bool hasDirectColour = false;
     // Each palette entry as the terminal reported it (the text after "4;n;"), by ANSI index.
     std::array<std::optional<std::string>, TextColourCount> reportedPalette{};
+    // The terminal reported that it sends Alt with a key as an accented letter and could send
+    // ESC and the key instead (xterm's mode 1036, reset): the run asks for that, and puts it back.
+    bool altSendsEscapeReset = false;
 };
 
-// The queries, in one write: every palette entry, the terminal's name, then the device
-// attributes, which every terminal answers last.
+// The queries, in one write: every palette entry, the terminal's name, how it sends Alt with
+// a key, then the device attributes, which every terminal answers last.
 std::string_view capabilityQuery();
 
 // Whether a terminal is worth asking: the Linux console shows an OSC it does not know as text.

@@ -1,6 +1,7 @@
 #pragma once
 // The terminal's answers to the program's queries, as the input reader finds them among what
-// the terminal sends: OSC and DCS strings, and the device attributes (DA).
+// the terminal sends: OSC and DCS strings, the device attributes (DA), and the state of a
+// private mode (DECRPM).
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,7 @@ struct TerminalReply {
         operatingSystemCommand,  // ESC ] ... ST, the text between
         deviceControlString,     // ESC P ... ST, the text between
         deviceAttributes,        // ESC [ ? ... c, the parameters
+        modeReport,              // ESC [ ? mode ; state $ y (DECRPM), the parameters
     };
     Kind kind;
     std::string body;

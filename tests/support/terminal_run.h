@@ -2,7 +2,8 @@
 // Runs the built program on a new pseudo-terminal, as its controlling terminal and its three
 // standard streams, the way a terminal emulator starts it: keys are typed once the program has
 // written its first byte (it has taken the terminal in hand by then), and every byte it writes
-// to the terminal is kept, with the line settings it leaves behind.
+// to the terminal is kept, with the line settings it leaves behind. Where a test asks, keys are
+// typed ahead before the program starts, and the terminal answers the program's questions.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace zem::test_support {
 
@@ -30,10 +32,44 @@ inline bool sameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag;
 }
 
-// childSetup runs in the child just before the program starts; TERM says xterm.
-inline TerminalRunResult runOnTerminal(const std::string& program, const std::filesystem::path& directory,
-                                       const std::string& keys, const std::function<void()>& childSetup = {},
-                                       std::chrono::seconds timeLimit = std::chrono::seconds(60)) {
+struct WindowSize {
+    int columns = 80;
+    int rows = 25;
+};
+
+struct TerminalLaunch {
+    std::string program{};
+    std::filesystem::path directory{};
+    // Typed once the program has written its first byte (and answered the terminal's questions).
+    std::string keys{};
+    // Typed before the program starts, while the terminal is in its line settings as found and
+    // nobody reads it: keys typed ahead while the program is being built or started.
+    std::string typedBeforeStart{};
+    // Changes the terminal's line settings as found, before anything is typed.
+    std::function<void(termios&)> lineSettings{};
+    // What the terminal says once the program has asked it (its output holds the device
+    // attributes request); nothing when empty, as a terminal that answers nothing.
+    std::string answer{};
+    // Runs in the child just before the program starts; TERM says xterm.
+    std::function<void()> childSetup{};
+    WindowSize size{};
+    std::chrono::seconds timeLimit{60};
+};
+
+inline constexpr std::string_view DeviceAttributesRequest = "\x1B[c";
+
+// Reads what the far side has for it until nothing more comes for a moment.
+inline void readUntilQuiet(int master, std::string& into, std::chrono::milliseconds firstWait) {
+    pollfd fd{master, POLLIN, 0};
+    for (int wait = static_cast<int>(firstWait.count()); ::poll(&fd, 1, wait) > 0; wait = 100) {
+        char buffer[4096];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        into.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+inline TerminalRunResult runOnTerminal(const TerminalLaunch& launch) {
     TerminalRunResult result;
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
@@ -45,21 +81,35 @@ inline TerminalRunResult runOnTerminal(const std::string& program, const std::fi
         return result;
     }
     winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
+    size.ws_col = static_cast<unsigned short>(launch.size.columns);
+    size.ws_row = static_cast<unsigned short>(launch.size.rows);
     ::ioctl(master, TIOCSWINSZ, &size);
+    if (launch.lineSettings) {
+        termios settings{};
+        ::tcgetattr(slave, &settings);
+        launch.lineSettings(settings);
+        ::tcsetattr(slave, TCSANOW, &settings);
+    }
     termios before{};
     ::tcgetattr(slave, &before);
+    std::string echoed;
+    if (!launch.typedBeforeStart.empty() &&
+        ::write(master, launch.typedBeforeStart.data(), launch.typedBeforeStart.size()) ==
+            static_cast<ssize_t>(launch.typedBeforeStart.size())) {
+        // The echo shows that the line discipline has taken the keys in.
+        readUntilQuiet(master, echoed, std::chrono::milliseconds(2000));
+    }
     const pid_t child = ::fork();
     if (child == 0) {
         ::setsid();
         if (::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(126);
         for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(slave, fd);
-        if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        if (::chdir(launch.directory.c_str()) != 0) ::_exit(126);
         ::setenv("TERM", "xterm-256color", 1);
         ::unsetenv("COLORTERM");
-        if (childSetup) childSetup();
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::unsetenv("NO_COLOR");
+        if (launch.childSetup) launch.childSetup();
+        ::execl(launch.program.c_str(), launch.program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
@@ -69,8 +119,12 @@ inline TerminalRunResult runOnTerminal(const std::string& program, const std::fi
             result.written.append(buffer, static_cast<std::size_t>(n));
         }
     };
-    const auto limit = std::chrono::steady_clock::now() + timeLimit;
-    bool typed = keys.empty();
+    const auto type = [master](const std::string& bytes) {
+        return ::write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    };
+    const auto limit = std::chrono::steady_clock::now() + launch.timeLimit;
+    bool answered = launch.answer.empty();
+    bool typed = launch.keys.empty();
     int status = 0;
     for (;;) {
         if (::waitpid(child, &status, WNOHANG) == child) {
@@ -87,15 +141,23 @@ inline TerminalRunResult runOnTerminal(const std::string& program, const std::fi
         pollfd fd{master, POLLIN, 0};
         if (::poll(&fd, 1, 50) <= 0) continue;
         readAvailable();
-        if (!typed && !result.written.empty()) {
-            typed = ::write(master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
-        }
+        if (!answered && result.written.find(DeviceAttributesRequest) != std::string::npos)
+            answered = type(launch.answer);
+        if (answered && !typed && !result.written.empty()) typed = type(launch.keys);
     }
     termios after{};
     result.modesAsFound = ::tcgetattr(slave, &after) == 0 && sameModes(before, after);
     ::close(slave);
     ::close(master);
     return result;
+}
+
+// childSetup runs in the child just before the program starts; TERM says xterm.
+inline TerminalRunResult runOnTerminal(const std::string& program, const std::filesystem::path& directory,
+                                       const std::string& keys, const std::function<void()>& childSetup = {},
+                                       std::chrono::seconds timeLimit = std::chrono::seconds(60)) {
+    return runOnTerminal(TerminalLaunch{
+        .program = program, .directory = directory, .keys = keys, .childSetup = childSetup, .timeLimit = timeLimit});
 }
 
 }  // namespace zem::test_support

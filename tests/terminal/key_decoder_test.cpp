@@ -272,6 +272,9 @@ TEST(KeyDecoder, RepliesAreKeptApartFromKeys) {
         "\x1BP>|tmux 3.3a\x1B\\"
         // xterm's own device attributes, all twelve parameters of them.
         "\x1B[?64;1;2;6;9;15;16;17;18;21;22;28c"
+        // The state of a private mode (DECRPM); $ anywhere else is no key and no answer.
+        "\x1B[?1036;2$y"
+        "\x1B[2$~"
         "y";
     decoder.feed(bytesOf(input), milliseconds(0), out);
     EXPECT_EQ(keysOf(out), "xy");
@@ -280,6 +283,7 @@ TEST(KeyDecoder, RepliesAreKeptApartFromKeys) {
         {TerminalReply::Kind::operatingSystemCommand, "4;2;rgb:0000/cdcd/0000"},
         {TerminalReply::Kind::deviceControlString, ">|tmux 3.3a"},
         {TerminalReply::Kind::deviceAttributes, "64;1;2;6;9;15;16;17;18;21;22;28"},
+        {TerminalReply::Kind::modeReport, "1036;2"},
     };
     EXPECT_EQ(out.replies, expected);
 }

@@ -1,13 +1,21 @@
 // The presenter's output, byte for byte, from a machine set up by hand: the palette through
-// OSC 4 and the Linux console's ESC ] P, cells in direct and 256 colours, the frame rate of
-// palette changes, clipping to a small terminal, the cursor, and what is left at exit.
+// OSC 4 and the Linux console's ESC ] P, cells in direct and 256 colours and in none, the frame
+// rate of palette changes, clipping to a small terminal and its notice, bells, the cursor, and
+// what is left at exit, some of it as a model of xterm shows it.
 
 #include "terminal/presenter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "harness/output_scanner.h"
+#include "harness/screen_model.h"
+#include "support/case_names.h"
+#include "terminal/small_window_notice.h"
 
 namespace zem {
 namespace {
@@ -30,6 +38,40 @@ std::size_t countOf(const std::string& text, std::string_view piece) {
 }
 
 void setDac(TextMachine& machine, int dacRegister, RgbTriple colour) { machine.dac().setColour(dacRegister, colour); }
+
+// What a terminal of that size shows after those bytes.
+bench::ScreenModel shownAfter(const std::string& bytes, TerminalSize size) {
+    bench::ScreenModel model(size.columns, size.rows);
+    bench::OutputScanner scanner(model);
+    scanner.scan(bytes);
+    return model;
+}
+
+// A row as the model shows it, cells in ASCII.
+std::string rowShown(const bench::ScreenModel& model, int row) {
+    std::string text;
+    for (int column = 1; column <= model.columns(); ++column)
+        text.push_back(static_cast<char>(model.shown(column, row).glyph));
+    return text;
+}
+
+bool inTerminalsOwnColours(const bench::ShownCell& cell) { return !cell.foreground && !cell.background; }
+
+// Every escape sequence of the output, as the terminal reads it.
+class SequenceList final : public bench::ScannerSink {
+public:
+    void text(std::uint8_t) override {}
+    void control(std::uint8_t) override {}
+    void sequence(const bench::EscapeSequence& sequence) override { sequences.push_back(sequence); }
+    std::vector<bench::EscapeSequence> sequences;
+};
+
+std::vector<bench::EscapeSequence> sequencesIn(const std::string& bytes) {
+    SequenceList list;
+    bench::OutputScanner scanner(list);
+    scanner.scan(bytes);
+    return list.sequences;
+}
 
 class PresenterTest : public ::testing::Test {
 protected:
@@ -212,7 +254,7 @@ TEST_F(PresenterTest, ASmallerTerminalGetsTheTopLeftClippedNeverWrapped) {
     machine.screen().moveCursor({60, 20});
     Presenter presenter(profileFor(ColourMode::palette), TextEncoding::utf8, {40, 10});
     const std::string out = frame(presenter, 0);
-    EXPECT_EQ(countOf(out, "@"), 400u);
+    EXPECT_EQ(countOf(out, "@"), 400u - 21u - 22u) << "but for the notice's two lines";
     for (int row = 2; row <= 10; ++row) {
         EXPECT_EQ(countOf(out, "\x1B[" + std::to_string(row) + ";1H"), 1u) << "each row placed, row " << row;
     }
@@ -254,21 +296,21 @@ TEST_F(PresenterTest, LeavingPutsBackReportedEntriesAndResetsTheOthers) {
     EXPECT_EQ(out,
               "\x1B]4;0;rgb:0000/0000/0000\x1B\\\x1B]4;9;rgb:ffff/5454/5454\x1B\\"
               "\x1B]104;1;2;3;4;5;6;7;8;10;11;12;13;14;15\x1B\\"
-              "\x1B[0m\x1B[20;1H\x1B[0 q\x1B[?25h");
+              "\x1B[0m\x1B[1;1H\x1B[J\x1B[0 q\x1B[?25h");
 }
 
 TEST_F(PresenterTest, LeavingWithNothingReportedResetsTheWholePalette) {
     Presenter presenter = settled(profileFor(ColourMode::palette));
     std::string out;
     presenter.leave(machine, out);
-    EXPECT_EQ(out, "\x1B]104\x1B\\\x1B[0m\x1B[1;1H\x1B[0 q\x1B[?25h");
+    EXPECT_EQ(out, "\x1B]104\x1B\\\x1B[0m\x1B[1;1H\x1B[J\x1B[0 q\x1B[?25h");
 }
 
 TEST_F(PresenterTest, LeavingTheLinuxConsoleResetsItsPalette) {
     Presenter presenter = settled(profileFor(ColourMode::linuxPalette));
     std::string out;
     presenter.leave(machine, out);
-    EXPECT_EQ(out, "\x1B]R\x1B[0m\x1B[1;1H\x1B[0 q\x1B[?25h");
+    EXPECT_EQ(out, "\x1B]R\x1B[0m\x1B[1;1H\x1B[J\x1B[0 q\x1B[?25h");
 }
 
 TEST_F(PresenterTest, WithDirectColourThePictureIsRedrawnInItBeforeThePaletteGoesBack) {
@@ -289,6 +331,197 @@ TEST_F(PresenterTest, AfterLeavingTheNextFrameDrawsEverythingAgain) {
     std::string out;
     presenter.leave(machine, out);
     EXPECT_TRUE(frame(presenter, 100).starts_with(Clear));
+}
+
+TEST_F(PresenterTest, ASmallWindowShowsTheSizeNeededOverItsTopLeftUntilItIsLargeEnough) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+        for (int row = 1; row <= ScreenRows; ++row) machine.screen().setCell(column, row, {'@', 0x1E});
+    }
+    Presenter presenter(profileFor(ColourMode::palette), TextEncoding::utf8, {40, 10});
+    std::string out = frame(presenter, 0);
+    bench::ScreenModel small = shownAfter(out, {40, 10});
+    EXPECT_EQ(rowShown(small, 1), "zemapp needs 80 x 25," + std::string(19, '@'));
+    EXPECT_EQ(rowShown(small, 2), "this window is 40 x 10" + std::string(18, '@'));
+    EXPECT_EQ(rowShown(small, 3), std::string(40, '@'));
+    EXPECT_TRUE(inTerminalsOwnColours(small.shown(1, 1)));
+    EXPECT_FALSE(inTerminalsOwnColours(small.shown(40, 1)));
+    // A change under the notice leaves it; one beside it shows.
+    machine.screen().setCell(1, 1, {'!', 0x1E});
+    machine.screen().setCell(30, 1, {'!', 0x1E});
+    out += frame(presenter, 100);
+    small = shownAfter(out, {40, 10});
+    EXPECT_EQ(rowShown(small, 1), "zemapp needs 80 x 25," + std::string(8, '@') + "!" + std::string(10, '@'));
+
+    presenter.resize({80, 25});
+    const bench::ScreenModel whole = shownAfter(frame(presenter, 200), {80, 25});
+    EXPECT_EQ(rowShown(whole, 1), "!" + std::string(28, '@') + "!" + std::string(50, '@'));
+    EXPECT_EQ(rowShown(whole, 2), std::string(80, '@'));
+}
+
+struct NoticeCase {
+    const char* what;
+    TerminalSize size;
+    std::vector<std::string> lines;
+};
+
+class SmallWindowNotice : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(SmallWindowNotice, SaysAsMuchAsTheWindowHolds) {
+    EXPECT_EQ(smallWindowNotice(GetParam().size), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SmallWindowNotice,
+    ::testing::Values(NoticeCase{"the screen's own size", {80, 25}, {}}, NoticeCase{"larger", {132, 50}, {}},
+                      NoticeCase{"one row short", {80, 24}, {"zemapp needs 80 x 25, this window is 80 x 24"}},
+                      NoticeCase{"one column short", {79, 25}, {"zemapp needs 80 x 25, this window is 79 x 25"}},
+                      NoticeCase{"half the width", {40, 10}, {"zemapp needs 80 x 25,", "this window is 40 x 10"}},
+                      NoticeCase{"narrow", {20, 5}, {"needs 80 x 25,", "now 20 x 5"}},
+                      NoticeCase{"one row", {30, 1}, {"needs 80 x 25, now 30 x 1"}},
+                      NoticeCase{"tiny", {12, 3}, {"80x25 12x3"}},
+                      NoticeCase{"too small for any of it", {4, 2}, {"80x2", "4x2"}}),
+    test_support::NamedAfter<&NoticeCase::what>{});
+
+TEST_F(PresenterTest, StandardOutputsBellsRingOnTheTerminalOnceEach) {
+    Presenter presenter = settled(profileFor(ColourMode::palette));
+    machine.deliverOutput(0x07);
+    machine.deliverOutput(0x07);
+    const std::string rung = frame(presenter, 100);
+    EXPECT_EQ(countOf(rung, "\a"), 2u);
+    EXPECT_TRUE(rung.ends_with("\a")) << "after what the screen shows";
+    EXPECT_EQ(frame(presenter, 200), "") << "each rings once";
+}
+
+struct LeaveCase {
+    const char* what;
+    ColourMode mode;
+    TerminalSize size;
+    std::function<void(TextMachine&)> arrange;
+    CursorPosition promptAt;  // as the terminal shows it afterwards
+};
+
+class LeavingTheTerminal : public ::testing::TestWithParam<LeaveCase> {};
+
+// Wherever the run ends, the shell's prompt comes at the start of the row below what the
+// screen shows, and every cell from there on is in the terminal's own colours, so that a
+// cursor drawn in a cell's colour (qterminal's) stays visible.
+TEST_P(LeavingTheTerminal, PutsThePromptBelowThePictureOnTheTerminalsOwnColours) {
+    const LeaveCase& c = GetParam();
+    TextMachine machine;
+    machine.screen().moveCursor({12, 11});  // in a field's box
+    c.arrange(machine);
+    Presenter presenter(profileFor(c.mode, c.mode == ColourMode::palette), TextEncoding::utf8, c.size);
+    std::string out;
+    presenter.present(machine, milliseconds(0), Presenter::Urgency::showEverything, out);
+    presenter.leave(machine, out);
+    const bench::ScreenModel shown = shownAfter(out, c.size);
+    EXPECT_EQ(shown.cursor(), (bench::ModelCursor{c.promptAt.column, c.promptAt.row}));
+    for (int row = c.promptAt.row; row <= c.size.rows; ++row) {
+        for (int column = 1; column <= c.size.columns; ++column) {
+            const bench::ShownCell cell = shown.shown(column, row);
+            EXPECT_EQ(cell.glyph, U' ') << "column " << column << ", row " << row;
+            EXPECT_TRUE(inTerminalsOwnColours(cell)) << "column " << column << ", row " << row;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, LeavingTheTerminal,
+    ::testing::Values(LeaveCase{"a blank screen", ColourMode::palette, {80, 25}, [](TextMachine&) {}, {1, 1}},
+                      LeaveCase{"the first form",
+                                ColourMode::palette,
+                                {80, 25},
+                                [](TextMachine& m) {
+                                    m.screen().setCell(50, 21, {'.', 0x08});
+                                },
+                                {1, 22}},
+                      LeaveCase{"in direct colour",
+                                ColourMode::directColour,
+                                {80, 25},
+                                [](TextMachine& m) {
+                                    m.screen().setCell(50, 21, {'.', 0x08});
+                                },
+                                {1, 22}},
+                      LeaveCase{"a blank on a colour shows",
+                                ColourMode::palette,
+                                {80, 25},
+                                [](TextMachine& m) {
+                                    m.screen().setCell(3, 23, {' ', 0x10});
+                                },
+                                {1, 24}},
+                      LeaveCase{"without colour a blank shows nothing",
+                                ColourMode::none,
+                                {80, 25},
+                                [](TextMachine& m) {
+                                    m.screen().setCell(3, 4, {'x', 0x07});
+                                    m.screen().setCell(3, 23, {' ', 0x10});
+                                },
+                                {1, 5}},
+                      LeaveCase{"the last row: the terminal scrolls",
+                                ColourMode::palette,
+                                {80, 25},
+                                [](TextMachine& m) {
+                                    m.screen().setCell(1, 25, {'x', 0x07});
+                                },
+                                {1, 25}},
+                      LeaveCase{"a window wider and taller",
+                                ColourMode::palette,
+                                {100, 40},
+                                [](TextMachine& m) {
+                                    m.screen().setCell(80, 25, {'x', 0x07});
+                                },
+                                {1, 26}},
+                      LeaveCase{"a small window: what it shows",
+                                ColourMode::palette,
+                                {40, 10},
+                                [](TextMachine& m) {
+                                    m.screen().setCell(5, 7, {'x', 0x07});
+                                    m.screen().setCell(45, 8, {'y', 0x07});
+                                    m.screen().setCell(5, 12, {'z', 0x07});
+                                },
+                                {1, 8}},
+                      LeaveCase{
+                          "a small window's notice shows", ColourMode::palette, {40, 10}, [](TextMachine&) {}, {1, 3}}),
+    test_support::NamedAfter<&LeaveCase::what>{});
+
+TEST_F(PresenterTest, WithoutColourOnlyGlyphsGoOutAndTheTerminalKeepsItsOwnColours) {
+    machine.screen().setCell(1, 1, {'R', 0x4F});
+    machine.screen().setCell(2, 1, {'b', 0x9C});
+    Presenter presenter(profileFor(ColourMode::none), TextEncoding::utf8, {});
+    std::string out = frame(presenter, 0);
+    setDac(machine, 0x04, {63, 0, 0});
+    out += frame(presenter, 100);
+    machine.screen().setCell(3, 1, {'G', 0x2A});
+    out += frame(presenter, 200);
+    presenter.leave(machine, out);
+    for (const bench::EscapeSequence& sequence : sequencesIn(out)) {
+        EXPECT_NE(sequence.kind, bench::SequenceKind::operatingSystemCommand) << "no palette: " << sequence.body;
+        if (sequence.kind == bench::SequenceKind::controlSequence && sequence.final == 'm') {
+            EXPECT_EQ(sequence.body, "0") << "no colour, no blink: only the reset";
+        }
+    }
+    const bench::ScreenModel shown = shownAfter(out, {80, 25});
+    EXPECT_EQ(rowShown(shown, 1).substr(0, 3), "RbG");
+    for (int column = 1; column <= 3; ++column) EXPECT_TRUE(inTerminalsOwnColours(shown.shown(column, 1)));
+}
+
+TEST_F(PresenterTest, ATerminalThatReportedAltAsAnAccentIsAskedForEscapeAndPutBack) {
+    TerminalProfile profile = profileFor(ColourMode::palette);
+    profile.altSendsEscapeReset = true;
+    Presenter presenter(profile, TextEncoding::utf8, {});
+    const std::string first = frame(presenter, 0);
+    EXPECT_EQ(countOf(first, "\x1B[?1036h"), 1u);
+    machine.screen().setCell(1, 1, {'x', 0x07});
+    EXPECT_EQ(countOf(frame(presenter, 100), "\x1B[?1036"), 0u) << "asked once";
+    std::string left;
+    presenter.leave(machine, left);
+    EXPECT_EQ(countOf(left, "\x1B[?1036l"), 1u);
+    EXPECT_EQ(countOf(frame(presenter, 200), "\x1B[?1036h"), 1u) << "after a stop, asked again";
+
+    Presenter unasked = settled(profileFor(ColourMode::palette));
+    std::string unaskedLeft;
+    unasked.leave(machine, unaskedLeft);
+    EXPECT_EQ(countOf(unaskedLeft, "\x1B[?1036"), 0u) << "a terminal that did not report it reset is left alone";
 }
 
 }  // namespace

@@ -72,6 +72,12 @@ TEST(TerminalProfile, ColourModeFollowsTheRepliesThenTheEnvironment) {
          ColourMode::fixed16,
          false},
         {"a plain xterm that answers nothing", {.term = "xterm"}, {}, ColourMode::fixed16, false},
+        {"NO_COLOR outweighs a palette that answers",
+         {.term = "xterm-256color", .colorTerm = "truecolor", .noColour = true},
+         {xtermPalette, attributes},
+         ColourMode::none,
+         false},
+        {"NO_COLOR on the Linux console", {.term = "linux", .noColour = true}, {}, ColourMode::none, false},
     };
     for (const ProfileCase& c : cases) {
         const TerminalProfile profile = chooseProfile(c.environment, c.replies);
@@ -100,6 +106,24 @@ TEST(TerminalProfile, ReportedEntriesAreKeptAsTheTerminalWroteThem) {
     }
 }
 
+TEST(TerminalProfile, AltIsAskedForAsEscapeOnlyWhereTheTerminalReportedItReset) {
+    const struct {
+        const char* what;
+        std::vector<TerminalReply> replies;
+        bool asked;
+    } cases[] = {
+        {"reset", {{Kind::modeReport, "1036;2"}, {Kind::deviceAttributes, "1;2"}}, true},
+        {"set already", {{Kind::modeReport, "1036;1"}}, false},
+        {"not known to the terminal", {{Kind::modeReport, "1036;0"}}, false},
+        {"reset for good", {{Kind::modeReport, "1036;4"}}, false},
+        {"another mode reset", {{Kind::modeReport, "1035;2"}}, false},
+        {"no report", {{Kind::deviceAttributes, "1;2"}}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(chooseProfile({.term = "xterm"}, c.replies).altSendsEscapeReset, c.asked) << c.what;
+    }
+}
+
 TEST(TerminalProfile, OneWriteAsksForEveryEntryTheNameAndTheAttributesLast) {
     const std::string_view query = capabilityQuery();
     for (int entry = 0; entry < TextColourCount; ++entry) {
@@ -108,6 +132,7 @@ TEST(TerminalProfile, OneWriteAsksForEveryEntryTheNameAndTheAttributesLast) {
     EXPECT_TRUE(query.starts_with("\x1B]4;0;?;1;?"));
     EXPECT_TRUE(query.ends_with("\x1B[c"));
     EXPECT_NE(query.find("\x1B[>q"), std::string_view::npos);
+    EXPECT_NE(query.find("\x1B[?1036$p"), std::string_view::npos) << "how Alt is sent (DECRQM)";
     EXPECT_FALSE(answersQueries({.term = "linux"}));
     EXPECT_TRUE(answersQueries({.term = "xterm"}));
 }
