@@ -12,13 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "harness/output_scanner.h"
-#include "harness/screen_model.h"
 #include "support/case_names.h"
+#include "support/shown_screen.h"
 #include "terminal/small_window_notice.h"
 
 namespace zem {
 namespace {
+
+using test_support::inTerminalsOwnColours;
+using test_support::rowShown;
+using test_support::sequencesIn;
 
 using std::chrono::milliseconds;
 
@@ -41,36 +44,7 @@ void setDac(TextMachine& machine, int dacRegister, RgbTriple colour) { machine.d
 
 // What a terminal of that size shows after those bytes.
 bench::ScreenModel shownAfter(const std::string& bytes, TerminalSize size) {
-    bench::ScreenModel model(size.columns, size.rows);
-    bench::OutputScanner scanner(model);
-    scanner.scan(bytes);
-    return model;
-}
-
-// A row as the model shows it, cells in ASCII.
-std::string rowShown(const bench::ScreenModel& model, int row) {
-    std::string text;
-    for (int column = 1; column <= model.columns(); ++column)
-        text.push_back(static_cast<char>(model.shown(column, row).glyph));
-    return text;
-}
-
-bool inTerminalsOwnColours(const bench::ShownCell& cell) { return !cell.foreground && !cell.background; }
-
-// Every escape sequence of the output, as the terminal reads it.
-class SequenceList final : public bench::ScannerSink {
-public:
-    void text(std::uint8_t) override {}
-    void control(std::uint8_t) override {}
-    void sequence(const bench::EscapeSequence& sequence) override { sequences.push_back(sequence); }
-    std::vector<bench::EscapeSequence> sequences;
-};
-
-std::vector<bench::EscapeSequence> sequencesIn(const std::string& bytes) {
-    SequenceList list;
-    bench::OutputScanner scanner(list);
-    scanner.scan(bytes);
-    return list.sequences;
+    return test_support::shownAfter(bytes, size.columns, size.rows);
 }
 
 class PresenterTest : public ::testing::Test {
