@@ -1,0 +1,21 @@
+#pragma once
+// Whether the terminal shows a picture where the program puts it, at the screen's top left,
+// whatever colours it came out in: the brightness of each of its cells must follow the
+// render's cell for cell (a correlation of at least MinCorrelation), and better than with
+// the picture shifted by a cell or two in any direction.
+
+#include "cell_grid.h"
+#include "rendered_scene.h"
+#include "verdict.h"
+
+namespace zem::tier {
+
+inline constexpr double MinCorrelation = 0.9;
+inline constexpr int LargestShift = 2;
+
+Verdict titleLayoutVerdict(const RenderedScene& render, const RgbImage& shot, const CellGrid& grid);
+
+// The mean brightness of each cell of the grid, row after row.
+std::vector<double> cellBrightness(const RgbImage& shot, const CellGrid& grid);
+
+}  // namespace zem::tier
