@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "scene_layout.h"
+
 namespace zem::tier {
 namespace {
 
@@ -89,6 +91,7 @@ std::optional<std::string> compareCell(const RenderedColours& expected, const Rg
 CellComparison compareCells(const RenderedScene& render, const RgbImage& shot, const CellGrid& grid) {
     CellComparison result;
     result.skipped = render.cursor();
+    result.layout = layoutCorrelation(render, shot, grid);
     // A pixel of inset on each side once the cells are big enough to spare it.
     const int inset = grid.cellWidth >= 6 && grid.cellHeight >= 6 ? 1 : 0;
     for (int row = 1; row <= GridRows; ++row) {
@@ -111,8 +114,15 @@ Verdict cellColoursVerdict(const CellComparison& comparison) {
     if (comparison.mismatches.empty()) {
         return Verdict::passed("all " + std::to_string(comparison.compared) + " cells as rendered" + skipped);
     }
-    std::string evidence = std::to_string(comparison.mismatches.size()) + " of " + std::to_string(comparison.compared) +
-                           " cells differ" + skipped + ", e.g.";
+    std::string evidence;
+    if (!comparison.layout || *comparison.layout < MinCorrelation) {
+        char correlation[16];
+        std::snprintf(correlation, sizeof correlation, "%.2f", comparison.layout.value_or(0));
+        evidence =
+            std::string("another scene is shown (its layout's correlation with the render ") + correlation + "): ";
+    }
+    evidence += std::to_string(comparison.mismatches.size()) + " of " + std::to_string(comparison.compared) +
+                " cells differ" + skipped + ", e.g.";
     const std::size_t shown = std::min<std::size_t>(comparison.mismatches.size(), 3);
     for (std::size_t i = 0; i < shown; ++i) {
         const CellMismatch& m = comparison.mismatches[i];

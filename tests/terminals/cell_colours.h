@@ -37,6 +37,9 @@ struct CellComparison {
     int compared = 0;
     std::vector<CellMismatch> mismatches;
     std::optional<CellPosition> skipped;  // the cursor's cell: each terminal draws its own
+    // How well the screen's layout follows the render's (scene_layout.h): low when the
+    // terminal shows another scene altogether, not the render's in other colours.
+    std::optional<double> layout;
 };
 
 CellComparison compareCells(const RenderedScene& render, const RgbImage& shot, const CellGrid& grid);

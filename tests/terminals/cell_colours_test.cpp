@@ -124,6 +124,25 @@ TEST(CellColours, FindTheCellsThatDiffer) {
     }
 }
 
+TEST(CellColours, SayWhenTheScreenShowsAnotherScene) {
+    // Keys that went astray can carry the run on to the next scene before the check.
+    const ScreenPaint otherScene = [](int, int row) {
+        return row >= 15 && row <= 19 ? CellPaint{stemGlyph, Green, Black} : CellPaint{};
+    };
+    const Verdict other = cellColoursVerdict(compare(otherScene));
+    EXPECT_EQ(other.outcome, Verdict::Outcome::fail);
+    EXPECT_EQ(other.evidence.rfind("another scene is shown", 0), 0u) << other.evidence;
+
+    const ScreenPaint recoloured = [](int column, int row) {
+        CellPaint cell = terminalScene(column, row);
+        if (cell.ink == White) cell.ink = Green;
+        return cell;
+    };
+    const Verdict sameScene = cellColoursVerdict(compare(recoloured));
+    EXPECT_EQ(sameScene.outcome, Verdict::Outcome::fail);
+    EXPECT_EQ(sameScene.evidence.find("another scene"), std::string::npos) << sameScene.evidence;
+}
+
 TEST(CellColours, LeaveOutTheCellWhereTheRenderShowsItsCursor) {
     // The render's cursor: an underline in the two bottom scan lines of a field's marker cell.
     const auto underline = [](int, int y, int, int height) { return y >= height - 2; };

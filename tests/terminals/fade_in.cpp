@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "title_layout.h"
+#include "scene_layout.h"
 
 namespace zem::tier {
 namespace {

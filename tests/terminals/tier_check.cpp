@@ -33,9 +33,9 @@
 #include "fade_in.h"
 #include "image_files.h"
 #include "rendered_scene.h"
+#include "scene_layout.h"
 #include "screen_capture.h"
 #include "terminal_answers.h"
-#include "title_layout.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ RenderedScene readRender(const std::string& picture, const std::string& cells) {
 
 std::function<Verdict(const RgbImage&)> sceneCheck(const std::string& kind, const CellGrid& grid,
                                                    const RenderedScene& render) {
-    if (kind == "title") return [&](const RgbImage& shot) { return titleLayoutVerdict(render, shot, grid); };
+    if (kind == "title") return [&](const RgbImage& shot) { return sceneLayoutVerdict(render, shot, grid); };
     if (kind == "colours") {
         return [&](const RgbImage& shot) { return cellColoursVerdict(compareCells(render, shot, grid)); };
     }

@@ -1,7 +1,7 @@
 // The title's place: its cells' brightness must follow the render's where the program puts
 // them, in whatever colours the terminal shows.
 
-#include "title_layout.h"
+#include "scene_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -36,26 +36,26 @@ CellPaint shiftedBy(int dx, int dy, int column, int row, Rgb tint) {
 }
 
 Verdict judged(int dx, int dy, Rgb tint = White) {
-    return titleLayoutVerdict(renderedScene(rings),
+    return sceneLayoutVerdict(renderedScene(rings),
                               terminalShot([&](int c, int r) { return shiftedBy(dx, dy, c, r, tint); }), TerminalGrid);
 }
 
-TEST(TitleLayout, InPlaceInAnyColours) {
+TEST(SceneLayout, InPlaceInAnyColours) {
     EXPECT_EQ(judged(0, 0).outcome, Verdict::Outcome::pass) << judged(0, 0).evidence;
     const Verdict dimmed = judged(0, 0, {150, 150, 200});
     EXPECT_EQ(dimmed.outcome, Verdict::Outcome::pass) << dimmed.evidence;
 }
 
-TEST(TitleLayout, FailsShiftedByACell) {
+TEST(SceneLayout, FailsShiftedByACell) {
     for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-2, 0}, std::pair{1, -1}}) {
         const Verdict verdict = judged(dx, dy);
         EXPECT_EQ(verdict.outcome, Verdict::Outcome::fail) << dx << "," << dy << ": " << verdict.evidence;
     }
 }
 
-TEST(TitleLayout, FailsOnAnEmptyScreen) {
+TEST(SceneLayout, FailsOnAnEmptyScreen) {
     const Verdict verdict =
-        titleLayoutVerdict(renderedScene(rings), terminalShot([](int, int) { return CellPaint{}; }), TerminalGrid);
+        sceneLayoutVerdict(renderedScene(rings), terminalShot([](int, int) { return CellPaint{}; }), TerminalGrid);
     EXPECT_EQ(verdict.outcome, Verdict::Outcome::fail);
     EXPECT_NE(verdict.evidence.find("no picture"), std::string::npos) << verdict.evidence;
 }

@@ -1,4 +1,4 @@
-#include "title_layout.h"
+#include "scene_layout.h"
 
 #include <cmath>
 #include <cstdio>
@@ -36,6 +36,15 @@ std::optional<double> correlation(const std::vector<double>& shown, const std::v
     return (sxy - sx * sy / n) / std::sqrt(vx * vy);
 }
 
+std::vector<double> renderBrightness(const RenderedScene& render) {
+    std::vector<double> result(static_cast<std::size_t>(GridColumns * GridRows));
+    for (int row = 1; row <= GridRows; ++row) {
+        for (int column = 1; column <= GridColumns; ++column)
+            result[indexOf(column, row)] = render.brightness(column, row);
+    }
+    return result;
+}
+
 std::string twoPlaces(double value) {
     char text[16];
     std::snprintf(text, sizeof text, "%.2f", value);
@@ -59,13 +68,13 @@ std::vector<double> cellBrightness(const RgbImage& shot, const CellGrid& grid) {
     return result;
 }
 
-Verdict titleLayoutVerdict(const RenderedScene& render, const RgbImage& shot, const CellGrid& grid) {
+std::optional<double> layoutCorrelation(const RenderedScene& render, const RgbImage& shot, const CellGrid& grid) {
+    return correlation(cellBrightness(shot, grid), renderBrightness(render), 0, 0);
+}
+
+Verdict sceneLayoutVerdict(const RenderedScene& render, const RgbImage& shot, const CellGrid& grid) {
     const std::vector<double> shown = cellBrightness(shot, grid);
-    std::vector<double> rendered(shown.size());
-    for (int row = 1; row <= GridRows; ++row) {
-        for (int column = 1; column <= GridColumns; ++column)
-            rendered[indexOf(column, row)] = render.brightness(column, row);
-    }
+    const std::vector<double> rendered = renderBrightness(render);
     const auto inPlace = correlation(shown, rendered, 0, 0);
     if (!inPlace) return Verdict::failed("the terminal's cells are all alike: no picture is shown");
     std::string best;
