@@ -23,7 +23,9 @@ namespace zem::tier {
 inline constexpr int ColourTolerance = 16;
 // Pixels of a cell that may be off the render's colours: a neighbour's glyph spilling in.
 inline constexpr double MaxStrayShare = 0.05;
-inline constexpr double MaxCoverageGap = 0.3;
+// DejaVu Sans Mono against the render's font, in the terminals measured: within 0.12 in
+// every cell of the first form.
+inline constexpr double MaxCoverageGap = 0.16;
 // A second colour that covers less than this of the render's cell may be lost to a font.
 inline constexpr double VisibleShare = 0.1;
 inline constexpr double SeenAlong = 0.2;

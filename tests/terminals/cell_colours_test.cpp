@@ -22,10 +22,11 @@ CellPaint scene(int column, int row) {
     return {};
 }
 
-// The same scene in the terminal's font: other stems (wider, off centre), the half a little
-// lower, and blends where a font would smooth its edges.
-bool wideStem(int x, int, int width, int) { return x >= width / 2 - 2 && x <= width / 2; }
+// The same scene in the terminal's font: its stems a column further left, its half a little
+// lower, as another font of another size draws them.
+bool otherStem(int x, int, int width, int) { return x == width / 2 - 2 || x == width / 2 - 1; }
 bool lowerHalfBelow(int, int y, int, int height) { return y >= height / 2 + 1; }
+bool dotGlyph(int x, int y, int width, int height) { return x == width / 2 && y == height - 4; }
 
 Rgb blend(Rgb a, Rgb b, double t) {
     return {static_cast<std::uint8_t>(a.red + t * (b.red - a.red)),
@@ -35,7 +36,7 @@ Rgb blend(Rgb a, Rgb b, double t) {
 
 CellPaint terminalScene(int column, int row) {
     CellPaint cell = scene(column, row);
-    if ((row == 3 && column <= 10) || (row == 6 && column == 6)) cell.glyph = wideStem;
+    if ((row == 3 && column <= 10) || (row == 6 && column == 6)) cell.glyph = otherStem;
     if (row == 5 && column == 5) cell.glyph = lowerHalfBelow;
     return cell;
 }
@@ -105,6 +106,12 @@ TEST(CellColours, FindTheCellsThatDiffer) {
          },
          {1, 20},
          "#232627"},
+        {"a glyph drawn as a dot",
+         [](int c, int r) {
+             return r == 3 && c == 2 ? CellPaint{dotGlyph, White, Black} : terminalScene(c, r);
+         },
+         {2, 3},
+         "where the render has 25%"},
         {"a half block drawn full",
          [](int c, int r) {
              return r == 5 && c == 5 ? CellPaint{fullGlyph, Red, Black} : terminalScene(c, r);

@@ -195,4 +195,13 @@ RgbImage readPpmFile(const std::string& path) {
     }
 }
 
+RgbImage readScreenshotFile(const std::string& path) {
+    const std::string bytes = readWholeFile(path);
+    try {
+        return bytes.rfind("P6", 0) == 0 ? decodePpm(bytes) : decodeXwd(bytes);
+    } catch (const ImageFileError& error) {
+        throw ImageFileError(path + ": " + error.what());
+    }
+}
+
 }  // namespace zem::tier

@@ -21,5 +21,7 @@ RgbImage decodePpm(std::string_view bytes);
 std::string readWholeFile(const std::string& path);
 RgbImage readXwdFile(const std::string& path);
 RgbImage readPpmFile(const std::string& path);
+// A screenshot as xwd took it, or as a pixmap made from one kept as PNG: told by its start.
+RgbImage readScreenshotFile(const std::string& path);
 
 }  // namespace zem::tier

@@ -8,6 +8,8 @@
 //                                                   screenshots until the check passes or
 //                                                   SECONDS pass; keeps the last one
 //   tier_check title|colours GRID RENDER.ppm RENDER.BIN SHOT.xwd
+//                                                   (a screenshot may be a .ppm made from a
+//                                                   kept PNG, to judge it again)
 //   tier_check series GRID SECONDS SERIES.txt [FRAMES]  brightness of screenshot after
 //                                                   screenshot, every tenth kept in FRAMES
 //                                                   and each that jumps from the one before
@@ -119,7 +121,7 @@ int scene(const std::vector<std::string>& a) {
     if (a.size() != 5) throw UsageError(a[0] + " GRID RENDER.ppm RENDER.BIN SHOT.xwd");
     const CellGrid grid = readGrid(a[1]);
     const RenderedScene render = readRender(a[2], a[3]);
-    return report(sceneCheck(a[0], grid, render)(readXwdFile(a[4])));
+    return report(sceneCheck(a[0], grid, render)(readScreenshotFile(a[4])));
 }
 
 int grid(const std::vector<std::string>& a) {
@@ -162,7 +164,7 @@ int fade(const std::vector<std::string>& a) {
     if (a.size() != 4) throw UsageError("fade GRID SERIES.txt TITLE.xwd");
     const CellGrid grid = readGrid(a[1]);
     const std::vector<FrameLevel> frames = framesFromText(readWholeFile(a[2]));
-    const FrameLevel title = frameLevel(readXwdFile(a[3]), grid, 0);
+    const FrameLevel title = frameLevel(readScreenshotFile(a[3]), grid, 0);
     return report(fadeInVerdict(frames, title.level));
 }
 
@@ -175,7 +177,7 @@ std::vector<CursorShot> cursorShots(const std::string& directory, const CellGrid
     }
     std::sort(files.begin(), files.end());
     std::vector<CursorShot> shots;
-    for (const auto& file : files) shots.push_back(cursorShot(readXwdFile(file.string()), grid));
+    for (const auto& file : files) shots.push_back(cursorShot(readScreenshotFile(file.string()), grid));
     return shots;
 }
 
