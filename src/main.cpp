@@ -11,6 +11,7 @@
 #include "console/terminal_console.h"
 #include "generator/generate_application.h"
 #include "host/signal_inbox.h"
+#include "terminal/terminfo_keys.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ int runOnTerminal() {
                                    .outputFd = STDOUT_FILENO,
                                    .keysFromTerminal = ::isatty(STDIN_FILENO) == 1,
                                    .utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0,
-                                   .environment = zem::TerminalEnvironment::fromProcess()};
+                                   .environment = zem::TerminalEnvironment::fromProcess(),
+                                   .describedKeys = zem::terminfoKeys(zem::TerminfoPlaces::fromProcess())};
     std::optional<zem::TerminalConsole> console;
     try {
         console.emplace(setup, signals);

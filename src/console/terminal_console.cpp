@@ -46,7 +46,7 @@ TerminalConsole::TerminalConsole(const TerminalSetup& setup, SignalInbox& signal
     : setup_(setup),
       signals_(signals),
       modes_(setup.keysFromTerminal ? setup.inputFd : -1),
-      decoder_(setup.utf8 ? TextEncoding::utf8 : TextEncoding::codePage437) {
+      decoder_(setup.utf8 ? TextEncoding::utf8 : TextEncoding::codePage437, setup.describedKeys) {
     modes_.enterRaw();
     const bool ask = setup_.keysFromTerminal && answersQueries(setup_.environment);
     if (ask) send(std::string(capabilityQuery()));

@@ -28,6 +28,7 @@ struct TerminalSetup {
     bool keysFromTerminal;
     bool utf8;
     TerminalEnvironment environment;
+    std::vector<DescribedKey> describedKeys{};  // the terminal's own, ahead of the built-in key forms
 };
 
 class TerminalConsole final : public MachineConsole {
