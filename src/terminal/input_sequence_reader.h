@@ -7,8 +7,8 @@
 // built into a table for each input encoding.
 //
 // Two ESC bytes are read for what follows them: ESC ESC and a sequence is Alt with a key as
-// rxvt and the Linux console send it, and an ESC right after a string's body ends the string,
-// as rxvt-unicode ends its answers, when another ESC or nothing follows.
+// rxvt sends it, and an ESC right after a string's body ends the string, as rxvt-unicode ends
+// its answers, when another ESC or nothing follows.
 
 #include <cstdint>
 #include <span>

@@ -132,7 +132,7 @@ const std::vector<KeyCase>& keyCases() {
         {"rxvt Control+F12", "\x1B[24^", extended('\x8A')},
         {"rxvt Control+Shift+F3 takes Control's code", "\x1B[25^", extended('\x60')},
         {"rxvt Control+Shift+F11 takes Control's code", "\x1B[23@", extended('\x89')},
-        // rxvt and the Linux console send Alt as an ESC ahead of the key's own sequence.
+        // rxvt sends Alt as an ESC ahead of the key's own sequence.
         {"rxvt Alt+Up", "\x1B\x1B[A", extended('\x98')},
         {"rxvt Alt+Control+Up takes Alt's code", "\x1B\x1BOa", extended('\x98')},
         {"rxvt Alt+F1", "\x1B\x1B[11~", extended('\x68')},
