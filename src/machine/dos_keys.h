@@ -42,6 +42,8 @@ struct KeyModifiers {
 
     // From the parameter's value; 1 or none is no modifier.
     static KeyModifiers fromParameter(int parameter);
+
+    friend bool operator==(const KeyModifiers&, const KeyModifiers&) = default;
 };
 
 inline constexpr std::uint8_t ExtendedKeyPrefix = 0x00;
