@@ -11,10 +11,7 @@
 namespace zem {
 namespace {
 
-constexpr std::uint8_t EscapeByte = 0x1B;
-constexpr std::uint8_t BackspaceKey = 0x08;
 constexpr std::uint8_t DeleteByte = 0x7F;
-constexpr std::uint8_t EnterKey = 0x0D;
 // Ctrl+@ (what a terminal sends for Ctrl+Space) is 00h 03h on the PC; a bare 00h would
 // swallow the next key as its scan code.
 constexpr std::uint8_t ControlAtScanCode = 0x03;
@@ -279,7 +276,7 @@ void KeyDecoder::typedCharacter(char32_t character, std::vector<std::uint8_t>& k
     if (const auto byte = cp437ForUnicode(character)) keys.push_back(*byte);
 }
 
-void KeyDecoder::escapeAlone(std::vector<std::uint8_t>& keys) const { keys.push_back(EscapeByte); }
+void KeyDecoder::escapeAlone(std::vector<std::uint8_t>& keys) const { keys.push_back(EscapeKey); }
 
 void KeyDecoder::escaped(std::uint8_t byte, std::vector<std::uint8_t>& keys) const {
     const auto described = std::find_if(described_.begin(), described_.end(), [&](const DescribedForm& form) {
