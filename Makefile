@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 # Our own builds stop at any warning.
 CMAKE_FLAGS ?= -DZEM_WERROR=ON
 
-.PHONY: all run test test-quick sanitize fuzz fuzz-long install dependencies clean bench format check-format
+.PHONY: all run test test-quick test-terminals terminal-dependencies sanitize fuzz fuzz-long install dependencies clean bench format check-format
 
 all: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -29,6 +29,18 @@ test: dependencies
 # Everything but the tests that run the real program for a whole run (about 15 s each).
 test-quick: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE slow
+
+# The program in real X terminals under Xvfb, keys pressed as X events, each check for each
+# terminal in a table at the end (docs/terminals.md). One terminal or one check:
+#   make test-terminals TERMINALS=xterm CHECKS="fade palette"
+TERMINALS ?=
+CHECKS ?=
+terminal-dependencies:
+	@tools/install-terminal-dependencies
+
+test-terminals: dependencies terminal-dependencies
+	@$(MAKE) --no-print-directory all
+	tests/terminals/run-tier --build $(BUILD) --terminals "$(TERMINALS)" --checks "$(CHECKS)"
 
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: dependencies

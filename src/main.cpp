@@ -14,6 +14,7 @@
 #include "program/program_frame.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminal_screen.h"
+#include "terminal/terminfo_keys.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ zem::RunEnd runOnTerminal(const zem::ConsoleChoice& choice, int screenFd, zem::P
         zem::VerbatimKeys keys(STDIN_FILENO);
         return runOn(keys, screen, signals, std::move(file));
     }
-    zem::TerminalKeys keys(STDIN_FILENO, encoding, screen);
+    zem::TerminalKeys keys(STDIN_FILENO, encoding, zem::terminfoKeys(zem::TerminfoPlaces::fromProcess()), screen);
     return runOn(keys, screen, signals, std::move(file));
 }
 

@@ -37,7 +37,7 @@ public:
     // Where the file is made; the current directory unless a test says otherwise.
     void setDirectory(int directoryFd) { directoryFd_ = directoryFd; }
 
-    // Hands the buffer to the disk now. Safe to call from a signal handler: it only calls write.
+    // Hands the buffer to the disk now.
     void writeOutBuffer();
 
 private:

@@ -25,7 +25,6 @@ private:
 };
 
 // Writes every byte, going on after a partial write or an interrupted one; 0, or the errno.
-// Only write is called, so a signal handler may use it.
 int writeAll(int fd, const std::uint8_t* bytes, std::size_t length);
 
 }  // namespace zem

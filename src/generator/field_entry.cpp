@@ -3,11 +3,6 @@
 #include "machine/dos_keys.h"
 
 namespace zem {
-namespace {
-
-constexpr std::uint8_t BackspaceKey = 0x08;
-
-}  // namespace
 
 void enterField(TextConsole& console, ApplicationFile& file, const FormField& field) {
     writeFileText(file, field.fileText);

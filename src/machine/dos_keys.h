@@ -42,11 +42,15 @@ struct KeyModifiers {
 
     // From the parameter's value; 1 or none is no modifier.
     static KeyModifiers fromParameter(int parameter);
+
+    friend bool operator==(const KeyModifiers&, const KeyModifiers&) = default;
 };
 
 inline constexpr std::uint8_t ExtendedKeyPrefix = 0x00;
-// The byte that Enter gives: CR.
+// The bytes that Enter, Backspace and Escape give: CR, BS and ESC.
 inline constexpr std::uint8_t EnterKey = 0x0D;
+inline constexpr std::uint8_t BackspaceKey = 0x08;
+inline constexpr std::uint8_t EscapeKey = 0x1B;
 
 // The scan code for the key as the BIOS gives it with these modifiers. Alt wins over Control,
 // Control over Shift, as the BIOS tests them.

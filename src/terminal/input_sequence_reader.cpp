@@ -14,15 +14,17 @@ enum class Action : std::uint8_t {
     none,                     // the byte only moves the state
     drop,                     // the byte, and the sequence it ends, mean nothing
     typed,                    // the byte stands for itself
-    escapeAlone,              // ESC after ESC: the first stood alone
+    escapeAlone,              // ESC after ESC ESC: the first stood alone
+    escapeAloneThenReread,    // the first of two ESCs stood alone; the byte is read after the second
     escaped,                  // ESC and this byte
     startControlSequence,     // parameters afresh
+    startAltSequence,         // parameters afresh, of a sequence an extra ESC came before
     startCommandString,       // OSC
     startDeviceControl,       // DCS
     parameterDigit,           // 0-9
     parameterSeparator,       // ;
-    privateMarker,            // < = > ?, allowed ahead of the parameters only
-    intermediate,             // $, allowed in a private sequence only: a mode report
+    privateMarker,            // < = > ? ahead of the parameters
+    intermediate,             // $, in a private sequence: a mode report's
     malformed,                // bytes no key or answer holds: the sequence will be dropped
     dispatchControlSequence,  // the final byte of CSI
     dispatchSingleShift,      // the final byte of SS3
@@ -33,6 +35,7 @@ enum class Action : std::uint8_t {
     finishCharacter,          // the character's last byte
     collect,                  // a byte of a string's body
     endString,                // BEL or ST
+    endStringByEscape,        // the ESC after the body; this byte starts anew
 };
 
 using Transition = parsing::Transition<State, Action>;
@@ -52,7 +55,7 @@ consteval auto transitionsReturningTo(State home) {
         {State::groundCodePage, 0x1B, 0x1B, Action::none, State::escape},  // ESC
         {State::groundCodePage, 0x00, 0xFF, Action::typed, home},          // every other byte is a character
 
-        {State::escape, 0x1B, 0x1B, Action::escapeAlone, State::escape},                // ESC ESC
+        {State::escape, 0x1B, 0x1B, Action::none, State::escapeEscape},                 // ESC ESC
         {State::escape, '[', '[', Action::startControlSequence, State::sequenceEntry},  // CSI
         {State::escape, 'O', 'O', Action::startControlSequence, State::singleShift},    // SS3
         {State::escape, ']', ']', Action::startCommandString, State::commandString},    // OSC
@@ -60,18 +63,36 @@ consteval auto transitionsReturningTo(State home) {
         {State::escape, 0x00, 0x7F, Action::escaped, home},                             // Alt and a key
         {State::escape, 0x80, 0xFF, Action::drop, home},                                // no key
 
-        {State::sequenceEntry, '[', '[', Action::none, State::linuxFunction},  // ESC [ [, the Linux console's
-        {State::sequenceEntry, 0x00, 0xFF, Action::reread, State::sequence},   // the first byte of a CSI
+        // rxvt's Alt: an ESC ahead of the key's own. A byte that starts no key's sequence
+        // shows the first ESC was the Escape key.
+        {State::escapeEscape, '[', '[', Action::startAltSequence, State::sequenceEntry},  // Alt and a CSI key
+        {State::escapeEscape, 'O', 'O', Action::startAltSequence, State::singleShift},    // Alt and an SS3 key
+        {State::escapeEscape, 0x1B, 0x1B, Action::escapeAlone, State::escapeEscape},      // a third ESC
+        {State::escapeEscape, 0x00, 0xFF, Action::escapeAloneThenReread, State::escape},  // ESC, then ESC and a byte
 
+        {State::sequenceEntry, '[', '[', Action::none, State::linuxFunction},  // ESC [ [, the Linux console's
+        {State::sequenceEntry, '<', '?', Action::privateMarker, State::privateSequence},  // an answer's or a report's
+        {State::sequenceEntry, 0x00, 0xFF, Action::reread, State::sequence},              // the first byte of a CSI
+
+        // $ ends a sequence here: rxvt's Shift on a ~ key. The answers that carry $ as an
+        // intermediate (mode reports) come only when asked, and for the private modes with ?.
         {State::sequence, 0x1B, 0x1B, Action::none, State::escape},                // ESC: dropped, another starts
         {State::sequence, 0x00, 0x1F, Action::reread, home},                       // C0 cuts it short: a key
         {State::sequence, '0', '9', Action::parameterDigit, State::sequence},      // parameter digit
         {State::sequence, ';', ';', Action::parameterSeparator, State::sequence},  // parameter separator
-        {State::sequence, '<', '?', Action::privateMarker, State::sequence},       // private marker
-        {State::sequence, '$', '$', Action::intermediate, State::sequence},        // a mode report's intermediate
-        {State::sequence, 0x20, 0x3F, Action::malformed, State::sequence},         // intermediate, sub-parameter
-        {State::sequence, 0x40, 0x7E, Action::dispatchControlSequence, home},      // final
-        {State::sequence, 0x7F, 0xFF, Action::reread, home},                       // DEL, 8-bit: cut short
+        {State::sequence, '$', '$', Action::dispatchControlSequence, home},        // rxvt's final for Shift
+        {State::sequence, 0x20, 0x3F, Action::malformed, State::sequence},  // intermediate, sub-parameter, late marker
+        {State::sequence, 0x40, 0x7E, Action::dispatchControlSequence, home},  // final
+        {State::sequence, 0x7F, 0xFF, Action::reread, home},                   // DEL, 8-bit: cut short
+
+        {State::privateSequence, 0x1B, 0x1B, Action::none, State::escape},                       // ESC: dropped
+        {State::privateSequence, 0x00, 0x1F, Action::reread, home},                              // C0 cuts it short
+        {State::privateSequence, '0', '9', Action::parameterDigit, State::privateSequence},      // parameter digit
+        {State::privateSequence, ';', ';', Action::parameterSeparator, State::privateSequence},  // separator
+        {State::privateSequence, '$', '$', Action::intermediate, State::privateSequence},        // a mode report's
+        {State::privateSequence, 0x20, 0x3F, Action::malformed, State::privateSequence},         // intermediate ...
+        {State::privateSequence, 0x40, 0x7E, Action::dispatchControlSequence, home},             // final
+        {State::privateSequence, 0x7F, 0xFF, Action::reread, home},                              // DEL, 8-bit
 
         {State::linuxFunction, 0x1B, 0x1B, Action::none, State::escape},          // ESC: dropped, another starts
         {State::linuxFunction, 0x00, 0x1F, Action::reread, home},                 // C0 cuts it short: a key
@@ -100,8 +121,10 @@ consteval auto transitionsReturningTo(State home) {
         {State::commandString, 0x7F, 0x7F, Action::reread, home},                   // DEL: dropped, a key
         {State::commandString, 0x20, 0xFF, Action::collect, State::commandString},  // the string
 
-        {State::stringEscape, '\\', '\\', Action::endString, home},        // ST
-        {State::stringEscape, 0x00, 0xFF, Action::reread, State::escape},  // dropped; the ESC starts anew
+        // rxvt-unicode ends each answer in ESC alone, the next answer's ESC right after it.
+        {State::stringEscape, '\\', '\\', Action::endString, home},                   // ST
+        {State::stringEscape, 0x1B, 0x1B, Action::endStringByEscape, State::escape},  // ended; this ESC starts anew
+        {State::stringEscape, 0x00, 0xFF, Action::reread, State::escape},             // dropped; the ESC starts anew
     });
 }
 
@@ -131,18 +154,25 @@ void InputSequenceReader::read(std::uint8_t byte, InputSequenceSink& sink) {
         case Action::escapeAlone:
             sink.escapeAlone();
             break;
+        case Action::escapeAloneThenReread:
+            sink.escapeAlone();
+            read(byte, sink);
+            break;
         case Action::escaped:
             sink.escaped(byte);
             break;
         case Action::startControlSequence:
-            startSequence();
+            startSequence(false);
+            break;
+        case Action::startAltSequence:
+            startSequence(true);
             break;
         case Action::startCommandString:
-            startSequence();
+            startSequence(false);
             stringKind_ = CommandStringKind::operatingSystemCommand;
             break;
         case Action::startDeviceControl:
-            startSequence();
+            startSequence(false);
             stringKind_ = CommandStringKind::deviceControlString;
             break;
         case Action::parameterDigit:
@@ -154,7 +184,6 @@ void InputSequenceReader::read(std::uint8_t byte, InputSequenceSink& sink) {
             text_.push_back(static_cast<char>(byte));
             break;
         case Action::privateMarker:
-            if (privateMarker_ != 0 || !parameters_.nothingRead()) malformed_ = true;
             privateMarker_ = byte;
             break;
         case Action::intermediate:
@@ -196,26 +225,72 @@ void InputSequenceReader::read(std::uint8_t byte, InputSequenceSink& sink) {
         case Action::endString:
             if (!malformed_) sink.commandString(stringKind_, text_);
             break;
+        case Action::endStringByEscape:
+            endStringByEscape(sink);
+            break;
     }
 }
 
 void InputSequenceReader::settle(InputSequenceSink& sink) {
-    if (state_ == State::escape) sink.escapeAlone();
+    switch (state_) {
+        case State::escape:
+            sink.escapeAlone();
+            break;
+        case State::escapeEscape:
+            sink.escapeAlone();
+            sink.escapeAlone();
+            break;
+        case State::sequenceEntry:
+            introducerAlone('[', sink);
+            break;
+        case State::singleShift:
+            if (parameters_.nothingRead()) introducerAlone('O', sink);
+            break;
+        case State::commandString:
+            if (text_.empty()) introducerAlone(stringIntroducer(), sink);
+            break;
+        case State::stringEscape:
+            endStringByEscape(sink);
+            break;
+        default:
+            break;
+    }
     state_ = home_;
 }
 
-void InputSequenceReader::startSequence() {
+void InputSequenceReader::startSequence(bool escapePrefixed) {
     parameters_.clear();
     privateMarker_ = 0;
     intermediate_ = 0;
+    escapePrefixed_ = escapePrefixed;
     malformed_ = false;
     text_.clear();
+}
+
+std::uint8_t InputSequenceReader::stringIntroducer() const {
+    return stringKind_ == CommandStringKind::deviceControlString ? 'P' : ']';
+}
+
+void InputSequenceReader::introducerAlone(std::uint8_t introducer, InputSequenceSink& sink) {
+    if (escapePrefixed_) sink.escapeAlone();
+    sink.escaped(introducer);
+}
+
+void InputSequenceReader::endStringByEscape(InputSequenceSink& sink) {
+    // No terminal answers with nothing: ESC ] or ESC P and then ESC were typed.
+    if (text_.empty()) {
+        introducerAlone(stringIntroducer(), sink);
+        sink.escapeAlone();
+    } else if (!malformed_) {
+        sink.commandString(stringKind_, text_);
+    }
 }
 
 void InputSequenceReader::dispatch(SequenceIntroducer introducer, std::uint8_t final, InputSequenceSink& sink) {
     // Too many parameters is malformed here: no key has them, and an answer cut short would mislead.
     if (malformed_ || parameters_.overflowed()) return;
-    sink.controlSequence({introducer, privateMarker_, parameters_.values(), text_, final, intermediate_});
+    sink.controlSequence(
+        {introducer, privateMarker_, parameters_.values(), text_, final, escapePrefixed_, intermediate_});
 }
 
 void InputSequenceReader::startCharacter(std::uint8_t lead) {

@@ -5,6 +5,10 @@
 // held until more comes or it is settled; a malformed one is dropped. Bytes may arrive split
 // anywhere. The states and transitions are one constant row list (input_sequence_reader.cpp),
 // built into a table for each input encoding.
+//
+// Two ESC bytes are read for what follows them: ESC ESC and a sequence is Alt with a key as
+// rxvt sends it, and an ESC right after a string's body ends the string, as rxvt-unicode ends
+// its answers, when another ESC or nothing follows.
 
 #include <cstdint>
 #include <span>
@@ -29,7 +33,10 @@ struct InputControlSequence {
     std::span<const int> parameters;  // an omitted one is parsing::OmittedParameter
     std::string_view parameterText;   // the digits and separators as they came
     std::uint8_t final;
-    std::uint8_t intermediate;  // '$' in a mode report (CSI ? ... $ y); 0 when none
+    // An ESC came right before the sequence's own: Alt with the key, or an Escape typed just
+    // before an answer.
+    bool escapePrefixed = false;
+    std::uint8_t intermediate = 0;  // '$' in a mode report (CSI ? ... $ y); 0 when none
 };
 
 enum class CommandStringKind : std::uint8_t {
@@ -45,12 +52,13 @@ public:
     virtual void typedByte(std::uint8_t byte) = 0;
     // A whole, valid UTF-8 character beyond ASCII.
     virtual void typedCharacter(char32_t character) = 0;
-    // ESC that another ESC followed, or that nothing followed before it was settled.
+    // ESC that nothing or no sequence followed.
     virtual void escapeAlone() = 0;
-    // ESC and one byte 00h-7Fh that starts no sequence.
+    // ESC and one byte 00h-7Fh that starts no sequence, or that would have started one and
+    // nothing followed before it was settled.
     virtual void escaped(std::uint8_t byte) = 0;
     virtual void controlSequence(const InputControlSequence& sequence) = 0;
-    // An OSC or DCS ended by BEL or ST: the text between.
+    // An OSC or DCS ended by BEL, ST or a lone ESC: the text between.
     virtual void commandString(CommandStringKind kind, std::string_view body) = 0;
 };
 
@@ -62,14 +70,16 @@ public:
     static constexpr std::size_t MaxStringLength = 512;
 
     enum class State : std::uint8_t {
-        ground,          // UTF-8 input
-        groundCodePage,  // code page 437 input: every byte is a character
-        escape,          // after ESC
-        sequenceEntry,   // after ESC [
-        sequence,        // parameters of a control sequence
-        linuxFunction,   // after ESC [ [
-        singleShift,     // after ESC O
-        utf8ThreeMore,   // a character's continuation bytes still to come
+        ground,           // UTF-8 input
+        groundCodePage,   // code page 437 input: every byte is a character
+        escape,           // after ESC
+        escapeEscape,     // after ESC ESC: two Escapes, or Alt ahead of a sequence
+        sequenceEntry,    // after ESC [
+        sequence,         // parameters of a control sequence
+        privateSequence,  // parameters after a private marker: an answer or a report, no key
+        linuxFunction,    // after ESC [ [
+        singleShift,      // after ESC O
+        utf8ThreeMore,    // a character's continuation bytes still to come
         utf8TwoMore,
         utf8OneMore,
         commandString,  // the body of an OSC or DCS
@@ -79,15 +89,22 @@ public:
     explicit InputSequenceReader(TextEncoding encoding);
 
     void read(std::uint8_t byte, InputSequenceSink& sink);
-    // Ends what is held as if nothing more will come: ESC alone is handed on, anything else
-    // is dropped.
+    // Ends what is held as if nothing more will come: ESC alone is handed on, ESC with the
+    // byte that starts a sequence is Alt with that byte, a string its ESC ended is handed on;
+    // anything else is dropped.
     void settle(InputSequenceSink& sink);
     // Part of a sequence has come and the rest may follow.
     bool holding() const { return state_ != home_; }
     State state() const { return state_; }
 
 private:
-    void startSequence();
+    void startSequence(bool escapePrefixed);
+    // ESC and the byte that starts a sequence, with nothing of the sequence after it.
+    void introducerAlone(std::uint8_t introducer, InputSequenceSink& sink);
+    // The byte after ESC that starts the string being held.
+    std::uint8_t stringIntroducer() const;
+    // The ESC after a string's body ended it.
+    void endStringByEscape(InputSequenceSink& sink);
     void dispatch(SequenceIntroducer introducer, std::uint8_t final, InputSequenceSink& sink);
     void startCharacter(std::uint8_t lead);
     void continueCharacter(std::uint8_t continuation);
@@ -99,6 +116,7 @@ private:
     parsing::ParameterReader<MaxParameters, MaxParameterValue> parameters_;
     std::uint8_t privateMarker_ = 0;
     std::uint8_t intermediate_ = 0;
+    bool escapePrefixed_ = false;
     bool malformed_ = false;
     CommandStringKind stringKind_ = CommandStringKind::operatingSystemCommand;
     std::string text_;  // a control sequence's parameter text, or a string's body

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <string_view>
 
 #include "machine/dos_keys.h"
 #include "text/cp437.h"
@@ -10,10 +11,7 @@
 namespace zem {
 namespace {
 
-constexpr std::uint8_t EscapeByte = 0x1B;
-constexpr std::uint8_t BackspaceKey = 0x08;
 constexpr std::uint8_t DeleteByte = 0x7F;
-constexpr std::uint8_t EnterKey = 0x0D;
 // Ctrl+@ (what a terminal sends for Ctrl+Space) is 00h 03h on the PC; a bare 00h would
 // swallow the next key as its scan code.
 constexpr std::uint8_t ControlAtScanCode = 0x03;
@@ -44,6 +42,10 @@ constexpr auto Csi = SequenceIntroducer::controlSequence;
 constexpr auto Ss3 = SequenceIntroducer::singleShift;
 constexpr auto LinuxConsole = SequenceIntroducer::linuxFunction;
 
+constexpr KeyModifiers Shift{.shift = true};
+constexpr KeyModifiers Control{.control = true};
+constexpr KeyModifiers ShiftControl{.shift = true, .control = true};
+
 // The first form that matches a sequence gives its key.
 constexpr KeyForm KeyForms[] = {
     // ESC [ <modifiers> final, as xterm and its kin send the cursor keys and F1-F4.
@@ -58,6 +60,12 @@ constexpr KeyForm KeyForms[] = {
     {Csi, 'R', AnyNumber, named(NamedKey::f3)},
     {Csi, 'S', AnyNumber, named(NamedKey::f4)},
     {Csi, 'Z', AnyNumber, named(NamedKey::backTab)},  // CBT
+
+    // rxvt's Shift on the cursor keys.
+    {Csi, 'a', AnyNumber, named(NamedKey::up), Shift},
+    {Csi, 'b', AnyNumber, named(NamedKey::down), Shift},
+    {Csi, 'c', AnyNumber, named(NamedKey::right), Shift},
+    {Csi, 'd', AnyNumber, named(NamedKey::left), Shift},
 
     // ESC [ <number> ; <modifiers> ~: the VT220 editing keys and F5-F12. 1/4 and 7/8 are
     // Home/End on different terminals.
@@ -81,6 +89,16 @@ constexpr KeyForm KeyForms[] = {
     {Csi, '~', 21, named(NamedKey::f10)},
     {Csi, '~', 23, named(NamedKey::f11)},
     {Csi, '~', 24, named(NamedKey::f12)},
+    // rxvt and the Linux console send Shift+F1-F10 as F11-F20; Shift+F1 and Shift+F2 are then
+    // F11 and F12 themselves, which the forms above take.
+    {Csi, '~', 25, named(NamedKey::f3), Shift},
+    {Csi, '~', 26, named(NamedKey::f4), Shift},
+    {Csi, '~', 28, named(NamedKey::f5), Shift},
+    {Csi, '~', 29, named(NamedKey::f6), Shift},
+    {Csi, '~', 31, named(NamedKey::f7), Shift},
+    {Csi, '~', 32, named(NamedKey::f8), Shift},
+    {Csi, '~', 33, named(NamedKey::f9), Shift},
+    {Csi, '~', 34, named(NamedKey::f10), Shift},
 
     // ESC O final: the same keys in application mode, and the application keypad.
     {Ss3, 'A', AnyNumber, named(NamedKey::up)},
@@ -93,6 +111,11 @@ constexpr KeyForm KeyForms[] = {
     {Ss3, 'Q', AnyNumber, named(NamedKey::f2)},
     {Ss3, 'R', AnyNumber, named(NamedKey::f3)},
     {Ss3, 'S', AnyNumber, named(NamedKey::f4)},
+    // rxvt's Control on the cursor keys.
+    {Ss3, 'a', AnyNumber, named(NamedKey::up), Control},
+    {Ss3, 'b', AnyNumber, named(NamedKey::down), Control},
+    {Ss3, 'c', AnyNumber, named(NamedKey::right), Control},
+    {Ss3, 'd', AnyNumber, named(NamedKey::left), Control},
     {Ss3, 'M', AnyNumber, typing(EnterKey)},
     {Ss3, 'X', AnyNumber, typing('=')},
     {Ss3, 'j', AnyNumber, typing('*')},
@@ -120,6 +143,19 @@ constexpr KeyForm KeyForms[] = {
     {LinuxConsole, 'E', AnyNumber, named(NamedKey::f5)},
 };
 
+// rxvt ends a ~ key's sequence in another byte for its modifiers: ESC [ 5 ^ is Control+PgUp.
+struct TildeVariant {
+    std::uint8_t final;
+    KeyModifiers modifiers;
+};
+
+constexpr std::uint8_t TildeFinal = '~';
+constexpr TildeVariant TildeVariants[] = {
+    {'$', Shift},
+    {'^', Control},
+    {'@', ShiftControl},
+};
+
 // Where each introducer carries the modifiers, as 1 + Shift 1, Alt 2, Control 4: xterm's
 // ESC [ 1 ; 5 A in the second parameter, older terminals' ESC O 5 A in the first. The Linux
 // console's ESC [ [ A carries none. Indexed by SequenceIntroducer.
@@ -136,13 +172,29 @@ KeyModifiers combined(KeyModifiers a, KeyModifiers b) {
     return {.shift = a.shift || b.shift, .alt = a.alt || b.alt, .control = a.control || b.control};
 }
 
-const KeyForm* formOf(const InputControlSequence& sequence) {
+// A key with the modifiers its sequence gives, beside the Alt of an ESC ahead of it.
+struct FoundKey {
+    KeyMeaning meaning;
+    KeyModifiers modifiers;
+};
+
+std::optional<FoundKey> builtInKeyOf(const InputControlSequence& sequence) {
+    std::uint8_t final = sequence.final;
+    KeyModifiers finalModifiers{};
+    if (sequence.introducer == Csi) {
+        const auto* variant = std::find_if(std::begin(TildeVariants), std::end(TildeVariants),
+                                           [&](const TildeVariant& v) { return v.final == final; });
+        if (variant != std::end(TildeVariants)) {
+            final = TildeFinal;
+            finalModifiers = variant->modifiers;
+        }
+    }
     const int number = parsing::parameterOr(sequence.parameters, 0, 0);
-    const auto* found = std::find_if(std::begin(KeyForms), std::end(KeyForms), [&](const KeyForm& form) {
-        return form.introducer == sequence.introducer && form.final == sequence.final &&
-               (form.number == AnyNumber || form.number == number);
+    const auto* form = std::find_if(std::begin(KeyForms), std::end(KeyForms), [&](const KeyForm& f) {
+        return f.introducer == sequence.introducer && f.final == final && (f.number == AnyNumber || f.number == number);
     });
-    return found == std::end(KeyForms) ? nullptr : found;
+    if (form == std::end(KeyForms)) return std::nullopt;
+    return FoundKey{form->meaning, combined(combined(form->modifiers, finalModifiers), modifiersOf(sequence))};
 }
 
 void pushExtendedKey(std::uint8_t scanCode, std::vector<std::uint8_t>& keys) {
@@ -150,7 +202,60 @@ void pushExtendedKey(std::uint8_t scanCode, std::vector<std::uint8_t>& keys) {
     keys.push_back(scanCode);
 }
 
+// What the reader finds in a described key's bytes; only one sequence or ESC and one byte,
+// and nothing else, is a key's form.
+class FormFinder final : public InputSequenceSink {
+public:
+    void typedByte(std::uint8_t) override { ++found_; }
+    void typedCharacter(char32_t) override { ++found_; }
+    void escapeAlone() override { ++found_; }
+    void escaped(std::uint8_t byte) override {
+        ++found_;
+        final_ = byte;
+        introducer_.reset();
+        isForm_ = true;
+    }
+    void controlSequence(const InputControlSequence& sequence) override {
+        ++found_;
+        introducer_ = sequence.introducer;
+        parameterText_ = sequence.parameterText;
+        final_ = sequence.final;
+        isForm_ = sequence.privateMarker == 0 && !sequence.escapePrefixed;
+    }
+    void commandString(CommandStringKind, std::string_view) override { ++found_; }
+
+    bool foundOneForm() const { return found_ == 1 && isForm_; }
+    std::optional<SequenceIntroducer> introducer() const { return introducer_; }
+    const std::string& parameterText() const { return parameterText_; }
+    std::uint8_t final() const { return final_; }
+
+private:
+    int found_ = 0;
+    bool isForm_ = false;
+    std::optional<SequenceIntroducer> introducer_;
+    std::string parameterText_;
+    std::uint8_t final_ = 0;
+};
+
 }  // namespace
+
+KeyDecoder::KeyDecoder(std::span<const DescribedKey> described) {
+    for (const DescribedKey& key : described) {
+        InputSequenceReader reader(TextEncoding::utf8);
+        FormFinder finder;
+        for (const char byte : key.sequence) reader.read(static_cast<std::uint8_t>(byte), finder);
+        if (reader.holding() || !finder.foundOneForm()) continue;
+        described_.push_back({finder.introducer(), finder.parameterText(), finder.final(), key.key, key.modifiers});
+    }
+}
+
+const KeyDecoder::DescribedForm* KeyDecoder::describedFormOf(const InputControlSequence& sequence) const {
+    const auto found = std::find_if(described_.begin(), described_.end(), [&](const DescribedForm& form) {
+        return form.introducer == sequence.introducer && form.final == sequence.final &&
+               form.parameterText == sequence.parameterText;
+    });
+    return found == described_.end() ? nullptr : &*found;
+}
 
 void KeyDecoder::typedByte(std::uint8_t byte, std::vector<std::uint8_t>& keys) const {
     switch (byte) {
@@ -171,22 +276,44 @@ void KeyDecoder::typedCharacter(char32_t character, std::vector<std::uint8_t>& k
     if (const auto byte = cp437ForUnicode(character)) keys.push_back(*byte);
 }
 
-void KeyDecoder::escapeAlone(std::vector<std::uint8_t>& keys) const { keys.push_back(EscapeByte); }
+void KeyDecoder::escapeAlone(std::vector<std::uint8_t>& keys) const { keys.push_back(EscapeKey); }
 
 void KeyDecoder::escaped(std::uint8_t byte, std::vector<std::uint8_t>& keys) const {
-    if (const auto code = altScanCodeFor(byte)) pushExtendedKey(*code, keys);
+    const auto described = std::find_if(described_.begin(), described_.end(), [&](const DescribedForm& form) {
+        return !form.introducer && form.final == byte;
+    });
+    if (described != described_.end()) {
+        pushExtendedKey(scanCodeFor(described->key, described->modifiers), keys);
+    } else if (const auto code = altScanCodeFor(byte)) {
+        pushExtendedKey(*code, keys);
+    }
 }
 
 void KeyDecoder::controlSequence(const InputControlSequence& sequence, std::vector<std::uint8_t>& keys) const {
+    std::optional<FoundKey> found;
     // Keys carry no private marker; mouse reports and answers do.
-    if (sequence.privateMarker != 0) return;
-    const KeyForm* form = formOf(sequence);
-    if (form == nullptr) return;
-    if (form->meaning.key) {
-        pushExtendedKey(scanCodeFor(*form->meaning.key, combined(form->modifiers, modifiersOf(sequence))), keys);
-    } else {
-        keys.push_back(form->meaning.character);
+    if (sequence.privateMarker == 0) {
+        if (const DescribedForm* form = describedFormOf(sequence)) {
+            found = FoundKey{named(form->key), form->modifiers};
+        } else {
+            found = builtInKeyOf(sequence);
+        }
     }
+    if (!found) {
+        // The ESC ahead of a sequence that is no key was the Escape key.
+        if (sequence.escapePrefixed) escapeAlone(keys);
+        return;
+    }
+    if (!found->meaning.key) {
+        if (!sequence.escapePrefixed) {
+            keys.push_back(found->meaning.character);
+        } else if (const auto code = altScanCodeFor(found->meaning.character)) {
+            pushExtendedKey(*code, keys);
+        }
+        return;
+    }
+    const KeyModifiers alt{.alt = sequence.escapePrefixed};
+    pushExtendedKey(scanCodeFor(*found->meaning.key, combined(found->modifiers, alt)), keys);
 }
 
 }  // namespace zem

@@ -17,6 +17,8 @@ public:
     void escaped(std::uint8_t byte) override { keys_.escaped(byte, out_.keys); }
     void controlSequence(const InputControlSequence& sequence) override {
         if (std::optional<TerminalReply> reply = replyIn(sequence)) {
+            // An ESC right before an answer was the Escape key.
+            if (sequence.escapePrefixed) keys_.escapeAlone(out_.keys);
             out_.replies.push_back(std::move(*reply));
         } else {
             keys_.controlSequence(sequence, out_.keys);

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "terminal/described_key.h"
 #include "terminal/input_sequence_reader.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_reply.h"
@@ -29,7 +30,11 @@ public:
     static constexpr std::chrono::milliseconds EscapeTimeout{50};
     using State = InputSequenceReader::State;
 
-    explicit TerminalInputDecoder(TextEncoding encoding = TextEncoding::utf8) : reader_(encoding) {}
+    // The keys of the terminal's own description (terminfo_keys.h) are taken ahead of the
+    // built-in key forms.
+    explicit TerminalInputDecoder(TextEncoding encoding = TextEncoding::utf8,
+                                  std::span<const DescribedKey> describedKeys = {})
+        : reader_(encoding), keys_(describedKeys) {}
 
     // Decodes bytes that arrived at `now`. A held sequence older than the timeout is settled
     // first, as if the time had been noticed before they came.

@@ -5,6 +5,8 @@
 // and its going away (end of file, an error) is the screen's to know. The keys typed before
 // the terminal was taken, which the screen took in as it did so, come first.
 
+#include <span>
+
 #include "console/key_source.h"
 #include "host/input_reader.h"
 #include "terminal/terminal_input_decoder.h"
@@ -14,8 +16,9 @@ namespace zem {
 
 class TerminalKeys final : public KeySource {
 public:
-    TerminalKeys(int fd, TextEncoding encoding, TerminalScreen& screen)
-        : reader_(fd), decoder_(encoding), screen_(screen) {}
+    // The keys the terminal's own description names come ahead of the built-in key forms.
+    TerminalKeys(int fd, TextEncoding encoding, std::span<const DescribedKey> describedKeys, TerminalScreen& screen)
+        : reader_(fd), decoder_(encoding, describedKeys), screen_(screen) {}
 
     int descriptor(bool /*keyWanted*/) const override { return reader_.descriptor(); }
     void read(Nanoseconds now, KeyboardQueue& keyboard) override;

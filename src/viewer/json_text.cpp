@@ -4,7 +4,6 @@
 
 #include "text/utf8.h"
 #include "viewer/control_characters.h"
-#include "viewer/strict_utf8.h"
 
 namespace zem {
 namespace {

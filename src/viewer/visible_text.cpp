@@ -5,7 +5,6 @@
 #include "text/cp437.h"
 #include "text/utf8.h"
 #include "viewer/control_characters.h"
-#include "viewer/strict_utf8.h"
 
 namespace zem {
 namespace {

@@ -26,7 +26,6 @@
 #include "viewer/entry_names.h"
 #include "viewer/json_record.h"
 #include "viewer/keystrokes.h"
-#include "viewer/strict_utf8.h"
 #include "viewer/text_report.h"
 #include "viewer/visible_text.h"
 

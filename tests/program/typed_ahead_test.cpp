@@ -22,11 +22,23 @@ using test_support::HeadlessRun;
 using test_support::readWholeFile;
 using test_support::TempDirectory;
 
+// Keys by name, as a terminal in its default settings has them.
+const std::string CtrlD = "\x04";
+const std::string CtrlSpace(1, '\0');
+const std::string Erase = "\x7f";
+// What the DOS keyboard gives for Ctrl+Space: an extended key.
+const std::string DosCtrlSpace("\0\x03", 2);
+
+void keepCarriageReturns(termios& settings) { settings.c_iflag &= ~static_cast<tcflag_t>(ICRNL); }
+void turnLineFeedsIntoCarriageReturns(termios& settings) { settings.c_iflag |= INLCR; }
+
 struct TypedAheadCase {
     const char* what;
     std::function<void(termios&)> lineSettings;  // as the shell left them; none: the terminal's own
     std::string typed;                           // before the start, a key a byte
     std::string pressed;                         // the DOS key bytes the run takes for them
+
+    friend void PrintTo(const TypedAheadCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class KeysTypedBeforeTheStart : public test_support::BuiltProgramTest,
@@ -54,34 +66,18 @@ TEST_P(KeysTypedBeforeTheStart, AreTheKeysThatWerePressed) {
 // and the other entries.
 INSTANTIATE_TEST_SUITE_P(
     LineSettings, KeysTypedBeforeTheStart,
-    ::testing::Values(
-        TypedAheadCase{"Enter ends each entry", {}, "xab\rcd\r", "xab\rcd\r"},
-        TypedAheadCase{"a line not yet ended", {}, "xab", "xab"},
-        TypedAheadCase{"Ctrl D after characters",
-                       {},
-                       "xab\x04"
-                       "cd\r",
-                       "xab\x04"
-                       "cd\r"},
-        TypedAheadCase{"Ctrl D on a line of its own",
-                       {},
-                       "x\r\x04"
-                       "e\r",
-                       "x\r\x04"
-                       "e\r"},
-        TypedAheadCase{"Ctrl Space, a NUL, is the Ctrl Space key",
-                       {},
-                       std::string("xa\0b\r", 5),
-                       std::string("xa\0\x03"
-                                   "b\r",
-                                   6)},
-        // The line discipline erased the character before: neither can be recorded.
-        TypedAheadCase{"an erase the terminal applied", {}, "xabc\x7f\r", "xab\r"},
-        // Where CR is not turned into LF, Ctrl J is a line feed and Enter is Enter.
-        TypedAheadCase{"settings that keep CR", [](termios& settings) { settings.c_iflag &= ~static_cast<tcflag_t>(ICRNL); },
-                       "xab\rcd\n", "xab\rcd\n"},
-        // CR and LF swapped by the settings cannot be told apart: they stay as they came.
-        TypedAheadCase{"settings that swap CR and LF", [](termios& settings) { settings.c_iflag |= INLCR; }, "xab\r", "xab\n"}),
+    ::testing::Values(TypedAheadCase{"Enter ends each entry", {}, "xab\rcd\r", "xab\rcd\r"},
+                      TypedAheadCase{"a line not yet ended", {}, "xab", "xab"},
+                      TypedAheadCase{"Ctrl D after characters", {}, "xab" + CtrlD + "cd\r", "xab" + CtrlD + "cd\r"},
+                      TypedAheadCase{"Ctrl D on a line of its own", {}, "x\r" + CtrlD + "e\r", "x\r" + CtrlD + "e\r"},
+                      TypedAheadCase{"Ctrl Space", {}, "xa" + CtrlSpace + "b\r", "xa" + DosCtrlSpace + "b\r"},
+                      // The line discipline erased the character before: neither can be recorded.
+                      TypedAheadCase{"an erase the terminal applied", {}, "xabc" + Erase + "\r", "xab\r"},
+                      // Where CR is not turned into LF, Ctrl J is a line feed and Enter is Enter.
+                      TypedAheadCase{"settings that keep CR", keepCarriageReturns, "xab\rcd\n", "xab\rcd\n"},
+                      // CR and LF swapped by the settings cannot be told apart: they stay as they came.
+                      TypedAheadCase{"settings that swap CR and LF", turnLineFeedsIntoCarriageReturns, "xab\r",
+                                     "xab\n"}),
     test_support::NamedAfter<&TypedAheadCase::what>{});
 
 }  // namespace

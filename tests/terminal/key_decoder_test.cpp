@@ -98,6 +98,57 @@ const std::vector<KeyCase>& keyCases() {
         {"Shift+Up is Up", "\x1B[1;2A", extended('\x48')},
         {"Control+Alt+Up takes Alt's code", "\x1B[1;7A", extended('\x98')},
         {"Control+Up with the modifier after ESC O", "\x1BO5A", extended('\x8D')},
+        // rxvt and rxvt-unicode: Control on the arrows in ESC O, Shift in lower-case finals; $ ^ @
+        // in place of ~ for Shift, Control and both; Shift on F1-F10 as the F-keys ten further on.
+        {"rxvt Control+Up", "\x1BOa", extended('\x8D')},
+        {"rxvt Control+Down", "\x1BOb", extended('\x91')},
+        {"rxvt Control+Right", "\x1BOc", extended('\x74')},
+        {"rxvt Control+Left", "\x1BOd", extended('\x73')},
+        {"rxvt Shift+Up is Up", "\x1B[a", extended('\x48')},
+        {"rxvt Shift+Down is Down", "\x1B[b", extended('\x50')},
+        {"rxvt Shift+Right is Right", "\x1B[c", extended('\x4D')},
+        {"rxvt Shift+Left is Left", "\x1B[d", extended('\x4B')},
+        {"rxvt Shift+Home is Home", "\x1B[7$", extended('\x47')},
+        {"rxvt Shift+Delete is Delete", "\x1B[3$", extended('\x53')},
+        {"rxvt Control+Home", "\x1B[7^", extended('\x77')},
+        {"rxvt Control+End", "\x1B[8^", extended('\x75')},
+        {"rxvt Control+Insert", "\x1B[2^", extended('\x92')},
+        {"rxvt Control+PgUp", "\x1B[5^", extended('\x84')},
+        {"rxvt Control+PgDn", "\x1B[6^", extended('\x76')},
+        {"rxvt Control+Shift+Delete takes Control's code", "\x1B[3@", extended('\x93')},
+        {"rxvt Control+F1", "\x1B[11^", extended('\x5E')},
+        {"rxvt Control+F10", "\x1B[21^", extended('\x67')},
+        {"rxvt Shift+F1 is F11's sequence", "\x1B[23~", extended('\x85')},
+        {"rxvt Shift+F3", "\x1B[25~", extended('\x56')},
+        {"rxvt Shift+F4", "\x1B[26~", extended('\x57')},
+        {"rxvt Shift+F5", "\x1B[28~", extended('\x58')},
+        {"rxvt Shift+F6", "\x1B[29~", extended('\x59')},
+        {"rxvt Shift+F7", "\x1B[31~", extended('\x5A')},
+        {"rxvt Shift+F8", "\x1B[32~", extended('\x5B')},
+        {"rxvt Shift+F9", "\x1B[33~", extended('\x5C')},
+        {"rxvt Shift+F10", "\x1B[34~", extended('\x5D')},
+        {"rxvt Shift+F11", "\x1B[23$", extended('\x87')},
+        {"rxvt Shift+F12", "\x1B[24$", extended('\x88')},
+        {"rxvt Control+F12", "\x1B[24^", extended('\x8A')},
+        {"rxvt Control+Shift+F3 takes Control's code", "\x1B[25^", extended('\x60')},
+        {"rxvt Control+Shift+F11 takes Control's code", "\x1B[23@", extended('\x89')},
+        // rxvt sends Alt as an ESC ahead of the key's own sequence.
+        {"rxvt Alt+Up", "\x1B\x1B[A", extended('\x98')},
+        {"rxvt Alt+Control+Up takes Alt's code", "\x1B\x1BOa", extended('\x98')},
+        {"rxvt Alt+F1", "\x1B\x1B[11~", extended('\x68')},
+        {"rxvt Alt+Delete", "\x1B\x1B[3~", extended('\xA3')},
+        {"rxvt Alt+keypad Enter", "\x1B\x1BOM", extended('\x1C')},
+        {"Escape before a sequence that is no key", "\x1B\x1B[99~x", "\x1Bx"},
+        {"Escape before a mouse report", "\x1B\x1B[<0;1;1Mx", "\x1Bx"},
+        {"Escape, then Alt with a letter",
+         "\x1B\x1B"
+         "a",
+         "\x1B" + extended('\x1E')},
+        {"three Escapes", "\x1B\x1B\x1B", "\x1B\x1B\x1B"},
+        // ESC and a byte that starts a sequence, with nothing after it, was Alt and that key.
+        {"Alt+Shift+O alone", "\x1BO", extended('\x18')},
+        {"Alt+Shift+P alone", "\x1BP", extended('\x19')},
+        {"Alt+Shift+P, then Escape", "\x1BP\x1B", extended('\x19') + "\x1B"},
         {"keypad Enter", "\x1BOM", "\r"},
         {"keypad 7", "\x1BOw", "7"},
         {"Alt+a",
@@ -136,6 +187,7 @@ const std::vector<KeyCase>& keyCases() {
         {"unknown tilde number", "\x1B[99~x", "x"},
         {"bracketed paste mark", "\x1B[200~y", "y"},
         {"mouse report", "\x1B[<0;12;5Mz", "z"},
+        {"a private mode's report, $ and all", "\x1B[?12;2$yq", "q"},
         {"unknown final", "\x1B[5;5Yq", "q"},
         {"unknown single shift", "\x1BO~q", "q"},
         {"intermediate byte", "\x1B[1 Aq", "q"},
@@ -244,7 +296,7 @@ TEST(KeyDecoder, TheTimeoutRunsFromTheLastByte) {
 }
 
 TEST(KeyDecoder, AnIncompleteSequenceThatTimesOutIsDropped) {
-    for (const std::string held : {"\x1B[", "\x1B[1;", "\x1BO", "\x1B[[", "\xE2\x95", "\x1B]4;1"}) {
+    for (const std::string held : {"\x1B[", "\x1B[1;", "\x1BO5", "\x1B[[", "\xE2\x95", "\x1B]4;1"}) {
         TerminalInputDecoder decoder;
         DecodedInput out;
         decoder.feed(bytesOf(held), milliseconds(0), out);
@@ -254,11 +306,15 @@ TEST(KeyDecoder, AnIncompleteSequenceThatTimesOutIsDropped) {
     }
 }
 
-TEST(KeyDecoder, EscapeAfterEscapeGivesTheFirstAtOnce) {
+TEST(KeyDecoder, EscapeAfterEscapeWaitsForWhatFollows) {
+    // rxvt's Alt+Up is ESC ESC [ A: two Escapes are known for two only once nothing follows.
     TerminalInputDecoder decoder;
     DecodedInput out;
     decoder.feed(bytesOf("\x1B\x1B"), milliseconds(0), out);
-    EXPECT_EQ(keysOf(out), "\x1B");
+    EXPECT_TRUE(out.keys.empty());
+    EXPECT_EQ(decoder.deadline(), milliseconds(50));
+    decoder.expire(milliseconds(49), out);
+    EXPECT_TRUE(out.keys.empty());
     decoder.expire(milliseconds(50), out);
     EXPECT_EQ(keysOf(out), "\x1B\x1B");
 }
@@ -272,9 +328,8 @@ TEST(KeyDecoder, RepliesAreKeptApartFromKeys) {
         "\x1BP>|tmux 3.3a\x1B\\"
         // xterm's own device attributes, all twelve parameters of them.
         "\x1B[?64;1;2;6;9;15;16;17;18;21;22;28c"
-        // The state of a private mode (DECRPM); $ anywhere else is no key and no answer.
+        // The state of a private mode (DECRPM).
         "\x1B[?1036;2$y"
-        "\x1B[2$~"
         "y";
     decoder.feed(bytesOf(input), milliseconds(0), out);
     EXPECT_EQ(keysOf(out), "xy");

@@ -34,7 +34,7 @@ protected:
                       .encoding = TextEncoding::utf8,
                       .environment = {.term = term}},
                      test.signals),
-              keys(test.input.readEnd(), TextEncoding::utf8, screen),
+              keys(test.input.readEnd(), TextEncoding::utf8, {}, screen),
               console(keys, screen, test.signals) {}
 
         TerminalScreen screen;
@@ -123,7 +123,7 @@ TEST_F(TerminalScreenTest, ATerminalThatTakesItsOutputSlowlyGetsEveryByteInOrder
                                .encoding = TextEncoding::utf8,
                                .environment = {.term = "linux"}},
                               signals);
-        TerminalKeys keys(input.readEnd(), TextEncoding::utf8, screen);
+        TerminalKeys keys(input.readEnd(), TextEncoding::utf8, {}, screen);
         RealTimeConsole console(keys, screen, signals);
         twoWaits(console);
         atOnce = freeOutput.readAvailable();
