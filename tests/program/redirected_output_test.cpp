@@ -1,0 +1,114 @@
+// The built program with its keys from a terminal and its standard output elsewhere, as
+// `zemapp > out.txt` at a shell: the keys decide the console, so the screen is drawn on the
+// controlling terminal, the keys are read from it in raw mode, and standard output receives
+// nothing.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/case_names.h"
+#include "support/headless_run.h"
+#include "support/program_run.h"
+#include "support/shown_screen.h"
+#include "support/temp_directory.h"
+#include "support/terminal_run.h"
+
+namespace zem {
+namespace {
+
+using test_support::HeadlessRun;
+using test_support::readWholeFile;
+using test_support::TempDirectory;
+
+// Another terminal, not the program's own: its far side is read once the run is over.
+class OtherTerminal {
+public:
+    OtherTerminal() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) name_ = ::ptsname(master_);
+    }
+    ~OtherTerminal() { ::close(master_); }
+    OtherTerminal(const OtherTerminal&) = delete;
+    OtherTerminal& operator=(const OtherTerminal&) = delete;
+
+    const std::string& name() const { return name_; }
+    std::string received() const {
+        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+        std::string bytes;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        return bytes;
+    }
+
+private:
+    int master_ = -1;
+    std::string name_;
+};
+
+enum class Redirection { file, nullDevice, otherTerminal };
+
+struct RedirectionCase {
+    const char* what;
+    Redirection to;
+
+    friend void PrintTo(const RedirectionCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class OutputRedirectedKeysFromTheTerminal : public test_support::BuiltProgramTest,
+                                            public ::testing::WithParamInterface<RedirectionCase> {
+protected:
+    TempDirectory directory;
+    OtherTerminal other;
+};
+
+TEST_P(OutputRedirectedKeysFromTheTerminal, DrawsOnTheTerminalAndTakesItsKeys) {
+    const std::string outputPath = (directory / "out.txt").string();
+    const std::string otherName = other.name();
+    const Redirection to = GetParam().to;
+    const auto redirect = [&] {
+        const char* path = to == Redirection::file         ? outputPath.c_str()
+                           : to == Redirection::nullDevice ? "/dev/null"
+                                                           : otherName.c_str();
+        const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0600);
+        if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(126);
+        ::close(fd);
+    };
+    // The title's key, the handle, then Enter for every other entry.
+    const auto result = test_support::runOnTerminal({.program = program,
+                                                     .directory = directory.path(),
+                                                     .keys = "xab\r" + std::string(26, '\r'),
+                                                     .childSetup = redirect,
+                                                     .timeLimit = std::chrono::seconds(45)});
+    EXPECT_EQ(result.exitStatus, 0) << "every Enter ended an entry";
+    HeadlessRun expected("xab\r");
+    expected.performAll();
+    EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), expected.file());
+    EXPECT_TRUE(result.modesAsFound);
+    const bench::ScreenModel shown = test_support::shownAfter(result.written);
+    EXPECT_EQ(test_support::rowShown(shown, 19), std::string(27, ' ') + "APPLICATION COMPLETE")
+        << "the completion picture on the terminal";
+    switch (to) {
+        case Redirection::file:
+            EXPECT_EQ(readWholeFile(outputPath), "");
+            break;
+        case Redirection::otherTerminal:
+            EXPECT_EQ(other.received(), "");
+            break;
+        case Redirection::nullDevice:
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, OutputRedirectedKeysFromTheTerminal,
+                         ::testing::Values(RedirectionCase{"a file", Redirection::file},
+                                           RedirectionCase{"dev null", Redirection::nullDevice},
+                                           RedirectionCase{"another terminal", Redirection::otherTerminal}),
+                         test_support::NamedAfter<&RedirectionCase::what>{});
+
+}  // namespace
+}  // namespace zem
