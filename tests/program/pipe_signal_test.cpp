@@ -1,5 +1,6 @@
 // The built program on a pipe, ended by a signal while an entry waits for keys: what was
-// accepted so far is in ZEM.APP and the exit status is 128 + the signal's number.
+// accepted so far is in ZEM.APP, standard error says so, and the exit status is 128 + the
+// signal's number.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ TEST_P(PipeSignalTest, TheBufferedAnswerReachesTheFile) {
     ASSERT_TRUE(result.signalSent) << "the handle never showed its three keys";
     EXPECT_EQ(result.exitStatus, 128 + GetParam());
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), fileAfterHandle("abc"));
+    EXPECT_EQ(result.errors, std::string("zemapp: ended early by SIG") + sigabbrev_np(GetParam()) +
+                                 "; ZEM.APP holds the answers typed so far\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, PipeSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT), signalName);

@@ -288,6 +288,8 @@ TEST_F(TerminalProgramTest, AStopPutsTheTerminalBackAndContinuingTakesItUpAgain)
     ASSERT_TRUE(eventually([&] { return state() == 'T'; })) << "stopped";
     EXPECT_EQ(stty(p), before) << "line settings as found while stopped";
     EXPECT_TRUE(p.cursor().visible);
+    EXPECT_EQ(p.cursor().x, 0);
+    EXPECT_EQ(p.cursor().y, 21) << "below the first form's last row, for the shell's word";
 
     ASSERT_EQ(::kill(pid, SIGCONT), 0);
     EXPECT_TRUE(eventually([&] { return stty(p).find("-icanon") != std::string::npos; })) << "raw again";
@@ -312,11 +314,18 @@ TEST_F(TerminalProgramTest, ASmallerPaneShowsTheTopLeftAndAResizeRedrawsAll) {
     const std::vector<std::string> full = screenRows(expected.console.machine());
 
     p.tmux({"resize-window", "-t", "0", "-x", "40", "-y", "12"});
-    auto clipped = [&full] {
+    // Over the top left, the size the screen needs.
+    const std::string notice[] = {"zemapp needs 80 x 25,", "this window is 40 x 12"};
+    auto clipped = [&full, &notice] {
         std::vector<std::string> rows;
         for (int row = 0; row < 12; ++row) {
             // The first 40 characters; the form's text is all single-byte but the frame.
-            const std::vector<char32_t> characters = decodeUtf8(full[static_cast<std::size_t>(row)]);
+            std::vector<char32_t> characters = decodeUtf8(full[static_cast<std::size_t>(row)]);
+            if (row < 2) {
+                const std::vector<char32_t> over = decodeUtf8(notice[row]);
+                characters.resize(std::max(characters.size(), over.size()), U' ');
+                std::copy(over.begin(), over.end(), characters.begin());
+            }
             std::string text;
             for (std::size_t i = 0; i < characters.size() && i < 40; ++i) appendUtf8(text, characters[i]);
             while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -324,7 +333,7 @@ TEST_F(TerminalProgramTest, ASmallerPaneShowsTheTopLeftAndAResizeRedrawsAll) {
         }
         return rows;
     };
-    EXPECT_TRUE(eventually([&] { return p.rows() == clipped(); })) << "clipped, not wrapped";
+    EXPECT_TRUE(eventually([&] { return p.rows() == clipped(); })) << "clipped, not wrapped, with the notice";
     p.tmux({"resize-window", "-t", "0", "-x", "80", "-y", "25"});
     EXPECT_TRUE(eventually([&] { return p.rows() == full; })) << "all of it again";
 }

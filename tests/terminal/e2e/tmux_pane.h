@@ -1,8 +1,9 @@
 #pragma once
-// A tmux server of the test's own (its own socket, no configuration) with one 80 x 25 pane
-// running the pane launcher and the built program, and the ways a test looks at it: the
-// pane's text and colours, its cursor, the files the launcher writes. Every wait polls for a
-// condition with a generous limit; nothing depends on how long the program takes.
+// A tmux server of the test's own (its own socket, no configuration) with one pane, 80 x 25
+// unless a test asks for another size, running the pane launcher and the built program, and
+// the ways a test looks at it: the pane's text and colours, its cursor, the files the
+// launcher writes. Every wait polls for a condition with a generous limit; nothing depends on
+// how long the program takes.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,6 +77,8 @@ public:
     struct Options {
         std::string term = "tmux-256color";
         std::string locale = "C.UTF-8";
+        int columns = 80;
+        int rows = 25;
     };
 
     TmuxPane(const TempDirectory& directory, const std::string& program, const Options& options)
@@ -84,7 +87,7 @@ public:
         // A clean environment: the program must find out about the terminal by asking it.
         const std::string command = "exec env -i PATH=/usr/bin:/bin TERM=" + options.term + " LANG=" + options.locale +
                                     " '" + launcher + "' '" + directory_.string() + "' '" + program + "'";
-        tmux({"new-session", "-d", "-x", "80", "-y", "25", command});
+        tmux({"new-session", "-d", "-x", std::to_string(options.columns), "-y", std::to_string(options.rows), command});
     }
     ~TmuxPane() { tmux({"kill-server"}); }
     TmuxPane(const TmuxPane&) = delete;
@@ -107,6 +110,11 @@ public:
     std::vector<std::string> rows() const { return splitRows(tmux({"capture-pane", "-p", "-t", "0"})); }
     std::vector<std::string> rowsWithColours() const {
         return splitRows(tmux({"capture-pane", "-p", "-e", "-t", "0"}));
+    }
+    // Every cell the pane holds, blanks at a row's end too, with its colours; a cell erased to
+    // the terminal's own colours is not held, and a row of only such cells comes empty.
+    std::vector<std::string> heldCellsWithColours() const {
+        return splitRows(tmux({"capture-pane", "-p", "-e", "-N", "-t", "0"}), false);
     }
 
     PaneCursor cursor() const {
@@ -156,11 +164,11 @@ private:
         static std::atomic<int> counter{0};
         return "zemapp-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     }
-    static std::vector<std::string> splitRows(const std::string& text) {
+    static std::vector<std::string> splitRows(const std::string& text, bool trimmed = true) {
         std::vector<std::string> rows;
         std::istringstream in(text);
         for (std::string row; std::getline(in, row);) {
-            while (!row.empty() && row.back() == ' ') row.pop_back();
+            while (trimmed && !row.empty() && row.back() == ' ') row.pop_back();
             rows.push_back(row);
         }
         return rows;
