@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "program/shown_text.h"
+
 namespace zem {
 namespace {
 
@@ -26,11 +28,6 @@ std::optional<ProgramRequest> requestNamed(std::string_view argument) {
         if (option.name == argument) return option.request;
     }
     return std::nullopt;
-}
-
-bool isControlByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
 }
 
 void writeText(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
@@ -60,11 +57,7 @@ std::variant<ProgramRequest, UnknownArgument> readCommandLine(std::span<const st
 }
 
 std::string unknownArgumentMessage(const UnknownArgument& unknown) {
-    std::string shown = unknown.argument;
-    for (char& c : shown) {
-        if (isControlByte(c)) c = '?';
-    }
-    return "zemapp: unknown option '" + shown + "'\n";
+    return "zemapp: unknown option '" + shownText(unknown.argument) + "'\n";
 }
 
 std::optional<int> answerCommandLine(int argc, char* argv[]) {

@@ -27,8 +27,9 @@ inline constexpr std::string_view ProgramHelpText =
     "run creates or empties; an application already there is kept as ZEM.APP~.\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
-    "Exit status: 0 the application is complete, 1 ZEM.APP could not be written whole,\n"
-    "2 wrong arguments. The manual: man zemapp.\n";
+    "Exit status: 0 the application is complete, 1 ZEM.APP could not be written whole or\n"
+    "the screen cannot be drawn on this terminal, 2 wrong arguments, 128 and the signal's\n"
+    "number when a signal ended it. The manual: man zemapp.\n";
 
 // "zemapp 1.0", the project's version.
 std::string programVersionLine();

@@ -12,6 +12,7 @@
 #include "program/command_line.h"
 #include "program/start_conditions.h"
 #include "program/terminal_kind.h"
+#include "terminal/terminfo_keys.h"
 
 namespace zem {
 namespace {
@@ -58,7 +59,8 @@ ProgramStart startProgram(int argc, char* argv[]) {
     const ConsoleChoice console = chooseConsole();
     int screenFd = -1;
     if (console.screen != ConsoleChoice::Screen::none) {
-        if (const std::optional<std::string> refusal = refusalOfTerminal(std::getenv("TERM"))) {
+        const std::optional<bool> placesTheCursor = terminfoPlacesTheCursor(TerminfoPlaces::fromProcess());
+        if (const std::optional<std::string> refusal = refusalOfTerminal(std::getenv("TERM"), placesTheCursor)) {
             writeError(*refusal);
             return endingWith(ExitStartFailed);
         }

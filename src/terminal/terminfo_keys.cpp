@@ -18,6 +18,8 @@ constexpr int AbsentOffset = -1;
 constexpr int CancelledOffset = -2;
 constexpr std::size_t HeaderShorts = 6;
 constexpr std::size_t MaxTermLength = 255;
+// cup, the standard string that places the cursor.
+constexpr std::size_t CursorAddressIndex = 10;
 
 constexpr KeyModifiers Plain{};
 constexpr KeyModifiers Shift{.shift = true};
@@ -278,11 +280,15 @@ std::vector<std::string> terminfoDirectories(const TerminfoPlaces& places) {
     return directories;
 }
 
-std::optional<std::vector<DescribedKey>> keysOfTerminfoEntry(std::span<const std::uint8_t> entry) {
-    EntryReader reader(entry);
+namespace {
+
+// The header and the standard sections: the standard strings, the reader left after them and
+// the size of the entry's numbers. None when they are no entry's.
+std::optional<std::vector<std::optional<std::string_view>>> readStandardStrings(EntryReader& reader,
+                                                                                std::size_t& numberSize) {
     const int magic = reader.nextShort();
     if (!reader.good() || (magic != LegacyMagic && magic != WideNumbersMagic)) return std::nullopt;
-    const std::size_t numberSize = magic == WideNumbersMagic ? 4 : 2;
+    numberSize = magic == WideNumbersMagic ? 4 : 2;
     std::size_t counts[HeaderShorts - 1];
     for (std::size_t& count : counts) count = reader.nextCount();
     const auto [nameSize, booleanCount, numberCount, offsetCount, tableSize] = counts;
@@ -293,7 +299,35 @@ std::optional<std::vector<DescribedKey>> keysOfTerminfoEntry(std::span<const std
     const std::vector<int> offsets = reader.nextShorts(offsetCount);
     const auto table = reader.take(tableSize);
     if (!reader.good()) return std::nullopt;
-    const auto strings = stringsOf(offsets, table);
+    return stringsOf(offsets, table);
+}
+
+// The bytes of TERM's entry: the first file of that name in the directories (under its first
+// letter, or that letter's code in hexadecimal) that reads as an entry.
+std::optional<std::vector<std::uint8_t>> terminfoEntry(const TerminfoPlaces& places) {
+    const std::string& term = places.term;
+    // The name is a file's name: nothing that leads out of the directory.
+    if (term.empty() || term.size() > MaxTermLength || term.find('/') != std::string::npos || term[0] == '.') {
+        return std::nullopt;
+    }
+    constexpr char HexDigits[] = "0123456789abcdef";
+    const auto first = static_cast<unsigned char>(term[0]);
+    const std::string letterDirectories[] = {std::string(1, term[0]), {HexDigits[first >> 4], HexDigits[first & 0x0F]}};
+    for (const std::string& directory : terminfoDirectories(places)) {
+        for (const std::string& letter : letterDirectories) {
+            auto bytes = readWholeFile(directory + "/" + letter + "/" + term);
+            if (bytes && keysOfTerminfoEntry(*bytes)) return bytes;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<DescribedKey>> keysOfTerminfoEntry(std::span<const std::uint8_t> entry) {
+    EntryReader reader(entry);
+    std::size_t numberSize = 0;
+    const auto strings = readStandardStrings(reader, numberSize);
     if (!strings) return std::nullopt;
 
     std::vector<DescribedKey> keys;
@@ -309,22 +343,24 @@ std::optional<std::vector<DescribedKey>> keysOfTerminfoEntry(std::span<const std
 }
 
 std::vector<DescribedKey> terminfoKeys(const TerminfoPlaces& places) {
-    const std::string& term = places.term;
-    // The name is a file's name: nothing that leads out of the directory.
-    if (term.empty() || term.size() > MaxTermLength || term.find('/') != std::string::npos || term[0] == '.') {
-        return {};
-    }
-    constexpr char HexDigits[] = "0123456789abcdef";
-    const auto first = static_cast<unsigned char>(term[0]);
-    const std::string letterDirectories[] = {std::string(1, term[0]), {HexDigits[first >> 4], HexDigits[first & 0x0F]}};
-    for (const std::string& directory : terminfoDirectories(places)) {
-        for (const std::string& letter : letterDirectories) {
-            const auto bytes = readWholeFile(directory + "/" + letter + "/" + term);
-            if (!bytes) continue;
-            if (auto keys = keysOfTerminfoEntry(*bytes)) return std::move(*keys);
-        }
-    }
-    return {};
+    const auto entry = terminfoEntry(places);
+    if (!entry) return {};
+    return keysOfTerminfoEntry(*entry).value_or(std::vector<DescribedKey>{});
+}
+
+std::optional<bool> entryPlacesTheCursor(std::span<const std::uint8_t> entry) {
+    EntryReader reader(entry);
+    std::size_t numberSize = 0;
+    const auto strings = readStandardStrings(reader, numberSize);
+    if (!strings) return std::nullopt;
+    return CursorAddressIndex < strings->size() && (*strings)[CursorAddressIndex] &&
+           !(*strings)[CursorAddressIndex]->empty();
+}
+
+std::optional<bool> terminfoPlacesTheCursor(const TerminfoPlaces& places) {
+    const auto entry = terminfoEntry(places);
+    if (!entry) return std::nullopt;
+    return entryPlacesTheCursor(*entry);
 }
 
 }  // namespace zem

@@ -1,9 +1,10 @@
 #pragma once
-// The keys of the terminal's own description: its compiled terminfo entry, looked for where
-// the environment says and read here without a library, in the legacy format (magic 0432)
-// and the one with 32-bit numbers (01036), with the extended names that may follow (term(5)).
-// The entry is outside input: every count and offset is checked against the bytes, and a
-// file that cannot be read whole or made sense of gives no keys.
+// The keys of the terminal's own description, and whether it can place the cursor at all: its
+// compiled terminfo entry, looked for where the environment says and read here without a
+// library, in the legacy format (magic 0432) and the one with 32-bit numbers (01036), with the
+// extended names that may follow (term(5)). The entry is outside input: every count and offset
+// is checked against the bytes, and a file that cannot be read whole or made sense of gives no
+// keys.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,5 +41,11 @@ std::optional<std::vector<DescribedKey>> keysOfTerminfoEntry(std::span<const std
 // The keys of TERM's entry: the first file of that name in the directories (under its first
 // letter, or that letter's code in hexadecimal) that reads as an entry. None when there is none.
 std::vector<DescribedKey> terminfoKeys(const TerminfoPlaces& places);
+
+// Whether an entry says how to place the cursor (cup), which drawing a screen needs; none when
+// the bytes are no whole entry.
+std::optional<bool> entryPlacesTheCursor(std::span<const std::uint8_t> entry);
+// The same of TERM's entry, found as for its keys; none when there is none.
+std::optional<bool> terminfoPlacesTheCursor(const TerminfoPlaces& places);
 
 }  // namespace zem

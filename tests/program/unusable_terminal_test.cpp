@@ -24,10 +24,26 @@ using test_support::TempDirectory;
 const std::string HowToRunInstead =
     "zemapp: to run without a screen, give the keys on a pipe: printf 'x\\r' | zemapp > /dev/null\r\n";
 
+// A compiled terminfo entry (term(5), the legacy format) with a name and nothing else: no
+// capability, so no way to place the cursor.
+std::string entryWithoutCursorAddressing(const std::string& name) {
+    std::string bytes;
+    const auto putShort = [&bytes](int value) {
+        bytes.push_back(static_cast<char>(value & 0xFF));
+        bytes.push_back(static_cast<char>(value >> 8));
+    };
+    for (const int value : {0432, static_cast<int>(name.size() + 1), 0, 0, 0, 0}) putShort(value);
+    bytes += name + '\0';
+    // The number section, empty as it is, begins on an even byte.
+    if (bytes.size() % 2 != 0) bytes.push_back('\0');
+    return bytes;
+}
+
 struct UnusableTerminalCase {
     const char* what;
     std::optional<std::string> term;  // none: unset
     bool keysOnAPipe;                 // standard input elsewhere, the screen still on the terminal
+    bool describedInTerminfo;         // TERMINFO holds an entry of that name without cup
     std::string refusal;
 
     friend void PrintTo(const UnusableTerminalCase& c, std::ostream* os) { *os << c.what; }
@@ -41,7 +57,14 @@ protected:
 
 TEST_P(UnusableTerminal, IsRefusedBeforeAnythingIsOpenedOrDrawn) {
     const UnusableTerminalCase& c = GetParam();
-    const auto environment = [&c] {
+    TempDirectory terminfo;
+    if (c.describedInTerminfo) {
+        std::filesystem::create_directory(terminfo / c.term->substr(0, 1));
+        test_support::writeWholeFile(terminfo / c.term->substr(0, 1) / *c.term, entryWithoutCursorAddressing(*c.term));
+    }
+    const std::string terminfoPath = terminfo.path().string();
+    const auto environment = [&c, &terminfoPath] {
+        if (c.describedInTerminfo) ::setenv("TERMINFO", terminfoPath.c_str(), 1);
         if (c.term) {
             ::setenv("TERM", c.term->c_str(), 1);
         } else {
@@ -67,13 +90,16 @@ TEST_P(UnusableTerminal, IsRefusedBeforeAnythingIsOpenedOrDrawn) {
 const std::string CannotMoveTheCursor = "zemapp: cannot draw on the terminal 'dumb', which cannot move its cursor\r\n";
 const std::string KindUnknown = "zemapp: cannot draw on this terminal: TERM is not set\r\n";
 
-INSTANTIATE_TEST_SUITE_P(Terminals, UnusableTerminal,
-                         ::testing::Values(UnusableTerminalCase{"dumb", "dumb", false, CannotMoveTheCursor},
-                                           UnusableTerminalCase{"dumb with the keys on a pipe", "dumb", true,
-                                                                CannotMoveTheCursor},
-                                           UnusableTerminalCase{"TERM unset", std::nullopt, false, KindUnknown},
-                                           UnusableTerminalCase{"TERM empty", "", false, KindUnknown}),
-                         test_support::NamedAfter<&UnusableTerminalCase::what>{});
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, UnusableTerminal,
+    ::testing::Values(UnusableTerminalCase{"dumb", "dumb", false, false, CannotMoveTheCursor},
+                      UnusableTerminalCase{"dumb with the keys on a pipe", "dumb", true, false, CannotMoveTheCursor},
+                      UnusableTerminalCase{"a terminfo entry without cup", "teletype", false, true,
+                                           "zemapp: cannot draw on the terminal 'teletype', which cannot move its "
+                                           "cursor\r\n"},
+                      UnusableTerminalCase{"TERM unset", std::nullopt, false, false, KindUnknown},
+                      UnusableTerminalCase{"TERM empty", "", false, false, KindUnknown}),
+    test_support::NamedAfter<&UnusableTerminalCase::what>{});
 
 class OnADumbTerminal : public test_support::BuiltProgramTest {};
 

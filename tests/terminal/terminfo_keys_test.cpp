@@ -41,6 +41,7 @@ constexpr KeyModifiers AllThree{.shift = true, .alt = true, .control = true};
 
 // Places of a few standard string capabilities in the entry's string section.
 constexpr std::size_t ClearScreen = 5;
+constexpr std::size_t CursorAddress = 10;
 constexpr std::size_t KeyDelete = 59;
 constexpr std::size_t KeyF1 = 66;
 constexpr std::size_t KeyF10 = 67;
@@ -246,6 +247,18 @@ TEST(TerminfoEntry, TheWriterHereLaysEntriesOutAsWrittenByHand) {
 
 TEST(TerminfoEntry, ALegacyEntryGivesItsCursorEditingAndFunctionKeys) {
     EXPECT_EQ(keysOfTerminfoEntry(legacyEntryWithKeys().bytes()), LegacyEntryKeys);
+}
+
+TEST(TerminfoEntry, SaysWhetherItPlacesTheCursor) {
+    Entry withCursor = legacyEntryWithKeys();
+    withCursor.strings[CursorAddress] = "\x1B[%i%p1%d;%p2%dH";
+    EXPECT_EQ(entryPlacesTheCursor(withCursor.bytes()), true);
+    EXPECT_EQ(entryPlacesTheCursor(legacyEntryWithKeys().bytes()), false) << "keys, but no cup: a dumb terminal's";
+    Entry cancelled = legacyEntryWithKeys();
+    cancelled.strings[CursorAddress] = std::nullopt;
+    cancelled.missing = -2;
+    EXPECT_EQ(entryPlacesTheCursor(cancelled.bytes()), false);
+    EXPECT_EQ(entryPlacesTheCursor(Bytes{0x1A, 0x01, 0x05}), std::nullopt) << "no whole entry";
 }
 
 TEST(TerminfoEntry, AnEntryWithWideNumbersGivesTheKeysOfItsExtendedNames) {
