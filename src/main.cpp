@@ -31,7 +31,9 @@ zem::RunEnd runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbo
     } catch (const zem::RunInterrupted& interrupted) {
         closeApplicationFile(run.file);
         console.finish();
-        return {128 + interrupted.signal, interrupted.signal};
+        const bool fileWhole = run.file.state() != zem::ApplicationFile::State::failed;
+        if (!fileWhole) zem::reportOutcome({zem::RunOutcome::Kind::fileIncomplete, run.file.failure()});
+        return {128 + interrupted.signal, interrupted.signal, fileWhole};
     }
 }
 

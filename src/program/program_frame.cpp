@@ -77,12 +77,13 @@ ProgramStart startProgram(int argc, char* argv[]) {
     return {std::nullopt, std::move(file), console, screenFd};
 }
 
-std::string unfinishedRunMessage(int signal) {
-    return "zemapp: ended early by " + signalName(signal) + "; ZEM.APP holds the answers typed so far\n";
+std::string unfinishedRunMessage(int signal, bool fileWhole) {
+    return "zemapp: ended early by " + signalName(signal) +
+           (fileWhole ? "; ZEM.APP holds the answers typed so far\n" : "\n");
 }
 
 int finishProgram(const RunEnd& end, bool previousKept) {
-    if (end.endingSignal) writeError(unfinishedRunMessage(*end.endingSignal));
+    if (end.endingSignal) writeError(unfinishedRunMessage(*end.endingSignal, end.fileWhole));
     if (previousKept) {
         std::fprintf(stderr, "zemapp: the previous application is kept as %.*s\n",
                      static_cast<int>(PreviousApplicationFileName.size()), PreviousApplicationFileName.data());

@@ -23,14 +23,17 @@ struct ProgramStart {
 // ready; a failure is reported on standard error.
 ProgramStart startProgram(int argc, char* argv[]);
 
-// How a run ended: its exit status, and the signal that cut it short, if one did.
+// How a run ended: its exit status, the signal that cut it short, if one did, and whether
+// ZEM.APP holds everything accepted until then (no write of it failed).
 struct RunEnd {
     int status = 0;
     std::optional<int> endingSignal;
+    bool fileWhole = true;
 };
 
-// "zemapp: ended early by SIGINT; ZEM.APP holds the answers typed so far".
-std::string unfinishedRunMessage(int signal);
+// "zemapp: ended early by SIGINT; ZEM.APP holds the answers typed so far", the second half
+// only where the file is whole (a failed write has been reported already).
+std::string unfinishedRunMessage(int signal, bool fileWhole);
 
 // The program's last words, after the run's own: that the run did not finish, and that the
 // application ZEM.APP held is kept. Gives back the run's exit status.

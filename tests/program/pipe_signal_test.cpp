@@ -3,6 +3,7 @@
 // signal's number.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +46,27 @@ TEST_P(PipeSignalTest, TheBufferedAnswerReachesTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, PipeSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT), signalName);
+
+class PipeSignalAfterAFailedWrite : public test_support::BuiltProgramTest {};
+
+// A file size limit (`ulimit -f`) that the banner already passes: the end says that the file is
+// incomplete, and does not call it whole.
+TEST_F(PipeSignalAfterAFailedWrite, SaysTheFileIsIncompleteAndNotThatItHoldsTheAnswers) {
+    TempDirectory directory;
+    const auto result = test_support::runProgram({.program = program,
+                                                  .directory = directory.path(),
+                                                  .input = "xabc",
+                                                  .inputStaysOpen = true,
+                                                  .inChild =
+                                                      [] {
+                                                          const rlimit limit{100, 100};
+                                                          ::setrlimit(RLIMIT_FSIZE, &limit);
+                                                      },
+                                                  .signal = {{.number = SIGTERM, .whenShown = "\x1B[0;1;30;40m.abc"}}});
+    ASSERT_TRUE(result.signalSent) << "the handle never showed its three keys";
+    EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
+    EXPECT_EQ(result.errors, "zemapp: ZEM.APP is incomplete: File too large\nzemapp: ended early by SIGTERM\n");
+}
 
 class PipeSignalAtAnyMomentTest : public test_support::BuiltProgramTest, public ::testing::WithParamInterface<int> {};
 
