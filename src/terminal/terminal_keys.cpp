@@ -4,8 +4,18 @@
 
 namespace zem {
 
+std::size_t TerminalKeys::bytesWithRoom(const KeyboardQueue& keyboard) const {
+    const std::size_t room = keyboard.room();
+    if (!decoded_.keys.empty() || room <= HeldKeys) return 0;
+    return (room - HeldKeys) / MostKeysPerByte;
+}
+
+int TerminalKeys::descriptor(const KeyboardQueue& keyboard, bool /*keyWanted*/) const {
+    return bytesWithRoom(keyboard) > 0 ? reader_.descriptor() : -1;
+}
+
 void TerminalKeys::read(Nanoseconds now, KeyboardQueue& keyboard) {
-    const InputChunk chunk = reader_.read();
+    const InputChunk chunk = reader_.read(bytesWithRoom(keyboard));
     if (chunk.kind == InputChunk::Kind::ended) {
         screen_.wentAway();
         return;
@@ -22,8 +32,8 @@ void TerminalKeys::giveDueKeys(Nanoseconds now, bool /*keyWanted*/, KeyboardQueu
 std::optional<KeySource::Nanoseconds> TerminalKeys::deadline() const { return decoder_.deadline(); }
 
 void TerminalKeys::handOver(KeyboardQueue& keyboard) {
-    keyboard.push(decoded_.keys);
-    decoded_.keys.clear();
+    const std::size_t taken = keyboard.push(decoded_.keys);
+    decoded_.keys.erase(decoded_.keys.begin(), decoded_.keys.begin() + static_cast<std::ptrdiff_t>(taken));
     screen_.answered(decoded_.replies);
 }
 

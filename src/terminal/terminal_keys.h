@@ -1,8 +1,9 @@
 #pragma once
 // Keys read from a real terminal in raw mode and decoded to the bytes a DOS keyboard gives.
-// The terminal is read whenever it has something, during waits too, so that a held Escape
-// settles on time; its answers to the program's questions go to the screen that asked them,
-// and its going away (end of file, an error) is the screen's to know.
+// The terminal is read whenever it has something and the keyboard has room for what it may
+// give, during waits too, so that a held Escape settles on time; what does not fit stays in
+// the kernel's buffer. Its answers to the program's questions go to the screen that asked
+// them, and its going away (end of file, an error) is the screen's to know.
 
 #include "console/key_source.h"
 #include "host/input_reader.h"
@@ -13,19 +14,27 @@ namespace zem {
 
 class TerminalKeys final : public KeySource {
 public:
+    // A byte the terminal sends gives at most this many key bytes (NUL is 00h 03h), and a read
+    // may also settle an Escape held from the read before.
+    static constexpr std::size_t MostKeysPerByte = 2;
+    static constexpr std::size_t HeldKeys = 1;
+
     TerminalKeys(int fd, TextEncoding encoding, TerminalScreen& screen)
         : reader_(fd), decoder_(encoding), screen_(screen) {}
 
-    int descriptor(bool /*keyWanted*/) const override { return reader_.descriptor(); }
+    int descriptor(const KeyboardQueue& keyboard, bool keyWanted) const override;
     void read(Nanoseconds now, KeyboardQueue& keyboard) override;
     void giveDueKeys(Nanoseconds now, bool keyWanted, KeyboardQueue& keyboard) override;
     std::optional<Nanoseconds> deadline() const override;
 
 private:
+    // The terminal's bytes whose keys are sure to fit in the keyboard.
+    std::size_t bytesWithRoom(const KeyboardQueue& keyboard) const;
     void handOver(KeyboardQueue& keyboard);
 
     InputReader reader_;
     TerminalInputDecoder decoder_;
+    // Keys decoded and not yet in the keyboard (an Escape settled while it was full).
     DecodedInput decoded_;
     TerminalScreen& screen_;
 };

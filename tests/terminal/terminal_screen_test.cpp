@@ -97,7 +97,9 @@ TEST_F(TerminalScreenTest, TheTerminalGoingAwayEndsTheRunAsAHangUp) {
     TerminalRun run(*this, "linux");
     input.closeWriteEnd();
     try {
+        // Seen as the run next sleeps: here, as the clock catches up with the wait before a change.
         run.console.delayMs(1);
+        run.console.moveCursor(1, 1);
         FAIL() << "the run went on without its terminal";
     } catch (const RunInterrupted& interrupted) {
         EXPECT_EQ(interrupted.signal, SIGHUP);
