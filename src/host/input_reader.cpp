@@ -1,11 +1,17 @@
 #include "host/input_reader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 namespace zem {
+
+bool InputReader::hasSomething() const {
+    pollfd descriptor{fd_, POLLIN, 0};
+    return ::poll(&descriptor, 1, 0) > 0;
+}
 
 InputChunk InputReader::read(std::size_t most) {
     if (most == 0) return {InputChunk::Kind::nothingYet, {}};

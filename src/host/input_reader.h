@@ -24,6 +24,8 @@ public:
     explicit InputReader(int fd) : fd_(fd) {}
 
     int descriptor() const { return fd_; }
+    // Whether a read would find something now, without waiting (the descriptor may block).
+    bool hasSomething() const;
     // At most `most` bytes (and never more than a chunk), so that a reader with little room
     // leaves the rest where it is.
     InputChunk read(std::size_t most = ReadChunk);

@@ -15,18 +15,40 @@ int TerminalKeys::descriptor(const KeyboardQueue& keyboard, bool /*keyWanted*/) 
 }
 
 void TerminalKeys::read(Nanoseconds now, KeyboardQueue& keyboard) {
-    const InputChunk chunk = reader_.read(bytesWithRoom(keyboard));
-    if (chunk.kind == InputChunk::Kind::ended) {
-        screen_.wentAway();
-        return;
-    }
-    if (chunk.kind == InputChunk::Kind::bytes) decoder_.feed(chunk.bytes, wholeMilliseconds(now), decoded_);
+    readAndDecode(now, keyboard);
     handOver(keyboard);
 }
 
 void TerminalKeys::giveDueKeys(Nanoseconds now, bool /*keyWanted*/, KeyboardQueue& keyboard) {
-    decoder_.expire(wholeMilliseconds(now), decoded_);
+    // With room again, what was left waiting is read before anything held is settled.
+    if (moreWaiting_ && bytesWithRoom(keyboard) > 0) {
+        if (reader_.hasSomething()) {
+            readAndDecode(now, keyboard);
+        } else {
+            moreWaiting_ = false;
+        }
+    }
+    if (!moreWaiting_) decoder_.expire(wholeMilliseconds(now), decoded_);
     handOver(keyboard);
+}
+
+void TerminalKeys::readAndDecode(Nanoseconds now, KeyboardQueue& keyboard) {
+    const std::size_t most = bytesWithRoom(keyboard);
+    if (most == 0) return;
+    const InputChunk chunk = reader_.read(most);
+    if (chunk.kind == InputChunk::Kind::ended) {
+        moreWaiting_ = false;
+        screen_.wentAway();
+        return;
+    }
+    if (chunk.kind == InputChunk::Kind::nothingYet) {
+        moreWaiting_ = false;
+        return;
+    }
+    const Nanoseconds arrived = moreWaiting_ ? lastRead_ : now;
+    decoder_.feed(chunk.bytes, wholeMilliseconds(arrived), decoded_);
+    lastRead_ = arrived;
+    moreWaiting_ = chunk.bytes.size() == most;
 }
 
 std::optional<KeySource::Nanoseconds> TerminalKeys::deadline() const { return decoder_.deadline(); }

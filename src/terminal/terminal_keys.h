@@ -2,8 +2,10 @@
 // Keys read from a real terminal in raw mode and decoded to the bytes a DOS keyboard gives.
 // The terminal is read whenever it has something and the keyboard has room for what it may
 // give, during waits too, so that a held Escape settles on time; what does not fit stays in
-// the kernel's buffer. Its answers to the program's questions go to the screen that asked
-// them, and its going away (end of file, an error) is the screen's to know.
+// the kernel's buffer. Bytes left there for want of room had come by the read that left them,
+// so they are decoded as of that read: a sequence or a character that a full keyboard split is
+// never settled in the middle. Its answers to the program's questions go to the screen that
+// asked them, and its going away (end of file, an error) is the screen's to know.
 
 #include "console/key_source.h"
 #include "host/input_reader.h"
@@ -30,10 +32,14 @@ public:
 private:
     // The terminal's bytes whose keys are sure to fit in the keyboard.
     std::size_t bytesWithRoom(const KeyboardQueue& keyboard) const;
+    void readAndDecode(Nanoseconds now, KeyboardQueue& keyboard);
     void handOver(KeyboardQueue& keyboard);
 
     InputReader reader_;
     TerminalInputDecoder decoder_;
+    // The last read took all it had room for, so more may be waiting, there since then.
+    bool moreWaiting_ = false;
+    Nanoseconds lastRead_{0};
     // Keys decoded and not yet in the keyboard (an Escape settled while it was full).
     DecodedInput decoded_;
     TerminalScreen& screen_;

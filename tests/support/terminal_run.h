@@ -1,8 +1,9 @@
 #pragma once
 // Runs the built program on a new pseudo-terminal, as its controlling terminal and its three
 // standard streams, the way a terminal emulator starts it: keys are typed once the program has
-// written its first byte (it has taken the terminal in hand by then), and every byte it writes
-// to the terminal is kept, with the line settings it leaves behind.
+// written its first byte (it has taken the terminal in hand by then), as fast as the terminal
+// takes them, and every byte it writes to the terminal is kept, with the line settings it
+// leaves behind. The terminal may stop reading, and the program be sent a signal.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,12 +12,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+
+#include "support/program_run.h"
 
 namespace zem::test_support {
 
@@ -30,11 +36,30 @@ inline bool sameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag;
 }
 
-// childSetup runs in the child just before the program starts; TERM says xterm.
-inline TerminalRunResult runOnTerminal(const std::string& program, const std::filesystem::path& directory,
-                                       const std::string& keys, const std::function<void()>& childSetup = {},
-                                       std::chrono::seconds timeLimit = std::chrono::seconds(60)) {
-    TerminalRunResult result;
+// How the terminal behaves during a run.
+struct TerminalPlan {
+    // Typed once the program has written its first byte, as fast as the terminal takes them.
+    std::string keys{};
+    // Runs in the child just before the program starts.
+    std::function<void()> childSetup{};
+    // From the program's first byte on, the terminal reads nothing more (a stalled link).
+    bool stopsReading = false;
+    // A signal sent this long after the program's first byte.
+    std::optional<std::pair<int, std::chrono::milliseconds>> signal{};
+    std::chrono::seconds timeLimit{60};
+};
+
+struct TerminalSessionResult : TerminalRunResult {
+    // From the signal to the program's end; none when no signal was sent or it did not end.
+    std::optional<std::chrono::milliseconds> endedAfterSignal;
+    long peakResidentKb = 0;  // the program's own high-water mark, as last seen after its first byte
+};
+
+// TERM says xterm.
+inline TerminalSessionResult runOnTerminal(const std::string& program, const std::filesystem::path& directory,
+                                           const TerminalPlan& plan) {
+    using Clock = std::chrono::steady_clock;
+    TerminalSessionResult result;
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
     const char* slaveName = ::ptsname(master);
@@ -58,7 +83,7 @@ inline TerminalRunResult runOnTerminal(const std::string& program, const std::fi
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
         ::setenv("TERM", "xterm-256color", 1);
         ::unsetenv("COLORTERM");
-        if (childSetup) childSetup();
+        if (plan.childSetup) plan.childSetup();
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -69,26 +94,43 @@ inline TerminalRunResult runOnTerminal(const std::string& program, const std::fi
             result.written.append(buffer, static_cast<std::size_t>(n));
         }
     };
-    const auto limit = std::chrono::steady_clock::now() + timeLimit;
-    bool typed = keys.empty();
+    const auto limit = Clock::now() + plan.timeLimit;
+    std::optional<Clock::time_point> firstByte;
+    std::optional<Clock::time_point> signalled;
+    std::size_t typed = 0;
     int status = 0;
     for (;;) {
         if (::waitpid(child, &status, WNOHANG) == child) {
-            readAvailable();
+            if (signalled) {
+                result.endedAfterSignal =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *signalled);
+            }
+            if (!plan.stopsReading) readAvailable();
             result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             break;
         }
-        if (std::chrono::steady_clock::now() >= limit) {
+        if (Clock::now() >= limit) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
-            readAvailable();
             break;
         }
-        pollfd fd{master, POLLIN, 0};
-        if (::poll(&fd, 1, 50) <= 0) continue;
-        readAvailable();
-        if (!typed && !result.written.empty()) {
-            typed = ::write(master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+        // Once it has written, the process is the program's own and no longer a copy of the test.
+        if (firstByte) result.peakResidentKb = std::max(result.peakResidentKb, residentHighWaterKb(child));
+        if (firstByte && plan.signal && !signalled && Clock::now() >= *firstByte + plan.signal->second) {
+            ::kill(child, plan.signal->first);
+            signalled = Clock::now();
+        }
+        const bool reading = !firstByte || !plan.stopsReading;
+        const bool typing = firstByte && typed < plan.keys.size();
+        pollfd fd{master, static_cast<short>((reading ? POLLIN : 0) | (typing ? POLLOUT : 0)), 0};
+        if (::poll(&fd, 1, 10) <= 0) continue;
+        if (reading && (fd.revents & POLLIN)) {
+            readAvailable();
+            if (!firstByte && !result.written.empty()) firstByte = Clock::now();
+        }
+        if (typing && (fd.revents & POLLOUT)) {
+            const ssize_t n = ::write(master, plan.keys.data() + typed, plan.keys.size() - typed);
+            if (n > 0) typed += static_cast<std::size_t>(n);
         }
     }
     termios after{};
@@ -96,6 +138,14 @@ inline TerminalRunResult runOnTerminal(const std::string& program, const std::fi
     ::close(slave);
     ::close(master);
     return result;
+}
+
+// Keys typed once the program has written its first byte.
+inline TerminalRunResult runOnTerminal(const std::string& program, const std::filesystem::path& directory,
+                                       const std::string& keys, const std::function<void()>& childSetup = {},
+                                       std::chrono::seconds timeLimit = std::chrono::seconds(60)) {
+    return runOnTerminal(program, directory,
+                         TerminalPlan{.keys = keys, .childSetup = childSetup, .timeLimit = timeLimit});
 }
 
 }  // namespace zem::test_support
