@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "console/real_time_console.h"
@@ -30,6 +32,12 @@ int runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbox& signa
         closeApplicationFile(run.file);
         console.finish();
         return 128 + interrupted.signal;
+    } catch (const std::bad_alloc&) {
+        // Ended like a signal: what was typed is written out and the terminal put back first.
+        closeApplicationFile(run.file);
+        console.finish();
+        std::fputs("zemapp: out of memory; what was typed so far is in ZEM.APP\n", stderr);
+        return 1;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <new>
 
 #include "console/run_interrupted.h"
 
@@ -60,10 +61,14 @@ void RealTimeConsole::finish() {
     if (finished_) return;
     finished_ = true;
     const Nanoseconds letGoBy = waiter_.now() + LetGoTime;
-    // A run ended within the first moments must not leave the terminal's answer to the shell.
-    runUntil({.kind = WaitGoal::Kind::answer, .until = letGoBy});
-    output_.leave(machine(), schedule_.deadline());
-    runUntil({.kind = WaitGoal::Kind::drained, .until = letGoBy});
+    try {
+        // A run ended within the first moments must not leave the terminal's answer to the shell.
+        runUntil({.kind = WaitGoal::Kind::answer, .until = letGoBy});
+        output_.leave(machine(), schedule_.deadline());
+        runUntil({.kind = WaitGoal::Kind::drained, .until = letGoBy});
+    } catch (const std::bad_alloc&) {
+        // No memory for the last screen: the device's settings are put back all the same.
+    }
     output_.letGo();
 }
 

@@ -3,7 +3,6 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
-#include <iterator>
 
 #include "host/deadline_clock.h"
 
@@ -36,8 +35,14 @@ void TerminalScreen::start(Nanoseconds now) {
 }
 
 void TerminalScreen::answered(std::vector<TerminalReply>& replies) {
-    // A late answer is of no use, and no key either.
-    if (!presenter_) std::move(replies.begin(), replies.end(), std::back_inserter(replies_));
+    // A late answer is of no use, and no key either; nor more answers than were asked for,
+    // however many a flood of input holds, but the device attributes, which end them.
+    if (!presenter_) {
+        for (TerminalReply& reply : replies) {
+            if (replies_.size() < MaxAnswersKept || reply.kind == TerminalReply::Kind::deviceAttributes)
+                replies_.push_back(std::move(reply));
+        }
+    }
     replies.clear();
 }
 

@@ -41,6 +41,8 @@ struct TerminalScreenSetup {
 class TerminalScreen final : public OutputSink {
 public:
     static constexpr std::chrono::milliseconds AnswerTimeout{300};
+    // The query asks for sixteen palette entries, the name and the attributes.
+    static constexpr std::size_t MaxAnswersKept = 64;
 
     // The inbox tells a write that a signal broke into whether the run is ending.
     TerminalScreen(const TerminalScreenSetup& setup, const SignalInbox& signals);

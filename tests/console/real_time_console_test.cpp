@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,27 @@ INSTANTIATE_TEST_SUITE_P(Signals, RealTimeConsoleSignalTest, ::testing::ValuesIn
                          [](const ::testing::TestParamInfo<int>& signal) {
                              return std::string(sigabbrev_np(signal.param));
                          });
+
+// An output that has no memory left for its last screen.
+struct OutOfMemoryAtTheEnd final : OutputSink {
+    void deliver(std::span<const std::uint8_t>) override {}
+    int descriptor() const override { return -1; }
+    void writeReady() override {}
+    void leave(const TextMachine&, Nanoseconds) override { throw std::bad_alloc(); }
+    void letGo() override { letGoCalled = true; }
+
+    bool letGoCalled = false;
+};
+
+TEST(RealTimeConsoleEndTest, WithNoMemoryLeftForTheLastScreenTheDeviceIsStillPutBack) {
+    TestPipe keyPipe;
+    SignalInbox signals;
+    VerbatimKeys keys(keyPipe.readEnd());
+    OutOfMemoryAtTheEnd output;
+    RealTimeConsole console(keys, output, signals);
+    EXPECT_NO_THROW(console.finish());
+    EXPECT_TRUE(output.letGoCalled);
+}
 
 class AheadOfTheClockTest : public ::testing::Test {
 protected:
