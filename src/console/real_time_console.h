@@ -29,7 +29,7 @@ class RealTimeConsole final : public MachineConsole {
 public:
     // Letting go of the output, at the end or before a stop, waits no longer than this for it to
     // take what puts it back; a device that has not taken it by then is left as it is.
-    static constexpr std::chrono::milliseconds LetGoTime{80};
+    static constexpr std::chrono::milliseconds LetGoTime{50};
 
     // On the host's clock; a test brings a waiter with a clock of its own.
     RealTimeConsole(KeySource& keys, OutputSink& output, SignalInbox& signals);
