@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "console/real_time_console.h"
@@ -11,6 +13,7 @@
 #include "console/verbatim_output.h"
 #include "generator/generate_application.h"
 #include "host/signal_inbox.h"
+#include "host/standard_error.h"
 #include "program/program_frame.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminal_screen.h"
@@ -34,6 +37,12 @@ zem::RunEnd runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbo
         const bool fileWhole = run.file.state() != zem::ApplicationFile::State::failed;
         if (!fileWhole) zem::reportOutcome({zem::RunOutcome::Kind::fileIncomplete, run.file.failure()});
         return {128 + interrupted.signal, interrupted.signal, fileWhole};
+    } catch (const std::bad_alloc&) {
+        // Ended like a signal: what was typed is written out and the terminal put back first.
+        closeApplicationFile(run.file);
+        console.finish();
+        zem::writeStandardError("zemapp: out of memory; what was typed so far is in ZEM.APP\n");
+        return {1, std::nullopt};
     }
 }
 

@@ -197,13 +197,19 @@ void writeTable(std::ostream& out, const BenchReport& report) {
     }
 
     out << "\n### Against the peer, medians of this harness run\n\n| figure | " << report.program << " | "
-        << report.peer << " | ratio |\n|---|---|---|---|\n";
+        << report.peer << " | ratio | target | met |\n|---|---|---|---|---|---|\n";
     for (const PeerRatio& ratio : report.peerRatios) {
         FigureOverRuns mine;
         FigureOverRuns theirs;
         const std::optional<double> quotient = peerQuotient(report, ratio, mine, theirs);
         out << "| " << ratio.figure << " | " << (mine.spread ? numberText(mine.spread->median) : "n/a") << " | "
-            << (theirs.spread ? numberText(theirs.spread->median) : "n/a") << " | " << valueText(quotient) << " |\n";
+            << (theirs.spread ? numberText(theirs.spread->median) : "n/a") << " | " << valueText(quotient) << " | "
+            << (ratio.limit ? "<= " + numberText(*ratio.limit) : "-") << " | "
+            << (!ratio.limit                ? "-"
+                : !quotient                 ? "n/a"
+                : *quotient <= *ratio.limit ? "yes"
+                                            : "no")
+            << " |\n";
     }
 }
 
@@ -265,7 +271,7 @@ void writeJson(std::ostream& out, const BenchReport& report) {
         out << (r ? "," : "") << "\n    {\"figure\": " << jsonString(ratio.figure)
             << ", \"program\": " << jsonNumber(mine.spread ? std::optional(mine.spread->median) : std::nullopt)
             << ", \"peer\": " << jsonNumber(theirs.spread ? std::optional(theirs.spread->median) : std::nullopt)
-            << ", \"ratio\": " << jsonNumber(quotient) << "}";
+            << ", \"ratio\": " << jsonNumber(quotient) << ", \"limit\": " << jsonNumber(ratio.limit) << "}";
     }
     out << "\n  ]\n}\n";
 }

@@ -3,6 +3,7 @@
 // maximum, each target with whether it is met, and the ratios to the peer measured in the
 // same harness run; as a Markdown table for people and as JSON for tools.
 
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -31,6 +32,8 @@ struct PeerRatio {
     std::string_view figure;
     std::string_view scenario;
     std::string_view peerScenario;
+    // The most the program's median may be of the peer's; none when only reported.
+    std::optional<double> limit = std::nullopt;
 };
 
 struct MachineDescription {

@@ -23,10 +23,19 @@ struct KeyRecord {
     bool timed = false;
 };
 
+// The program's own written memory at a moment of the run.
+inline constexpr std::int64_t MemorySampleIntervalNs = 250'000'000;
+
+struct MemorySample {
+    std::int64_t atNs = 0;
+    long privateDirtyKb = 0;
+};
+
 // How the terminal left line mode before the first key.
 enum class HandOver : std::uint8_t {
-    byProgram,  // the program switched the terminal to raw mode itself
-    byHarness,  // the program left it in line mode, so the harness switched it, as `stty raw -echo` would
+    byProgram,   // the program switched the terminal to raw mode itself
+    byHarness,   // the program left it in line mode, so the harness switched it, as `stty raw -echo` would
+    noTerminal,  // the program ran on pipes
 };
 
 struct RecordedRun {
@@ -36,6 +45,9 @@ struct RecordedRun {
     int waitStatus = -1;
     std::int64_t processorNs = 0;  // user and system time of the process
     std::optional<long> peakResidentKb;
+    std::optional<long> voluntarySwitches;
+    std::optional<long> involuntarySwitches;
+    std::vector<MemorySample> memory;  // taken every MemorySampleInterval while it ran
     bool timedOut = false;
     HandOver handOver = HandOver::byProgram;
     int queriesAnswered = 0;

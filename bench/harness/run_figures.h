@@ -24,8 +24,13 @@ struct RunSummary {
     std::vector<std::pair<std::string, std::string>> notes;
 };
 
-// A run with every key typed ahead: whole-run time against the run's waits, processor
-// share, bytes, and each phase of the timeline against its own waits.
+// Every run: first bytes, memory, processor share and context switches.
+// A run with every key typed ahead, as a pipe shows it: whole-run time against the run's
+// waits, bytes and reads.
+RunSummary summarizeWholeRun(const RecordedRun& run, int waitsMs);
+
+// The same on a terminal, with each phase of the timeline against its own waits and the reads
+// that fell in each.
 RunSummary summarizeTypedAhead(const RecordedRun& run, std::span<const TimedPhase> timeline, int waitsMs, int columns,
                                int rows);
 

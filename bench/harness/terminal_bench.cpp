@@ -28,23 +28,29 @@ constexpr int DefaultRuns = 5;
 
 constexpr std::string_view TypedAheadXterm = "typed-ahead/xterm";
 constexpr std::string_view TypedAheadSilent = "typed-ahead/silent";
+constexpr std::string_view TypedAheadPipe = "typed-ahead/pipe";
 constexpr std::string_view KeyByKeyXterm = "key-by-key/xterm";
 constexpr std::string_view PeerKeyByKey = "peer/key-by-key";
 
 constexpr Target Targets[] = {
-    {TypedAheadXterm, "whole run / its waits", 1.005, "1.005"},
-    {TypedAheadXterm, "worst fade / its N + 1 ms", 1.01, "1.01"},
+    {TypedAheadXterm, "whole run / its waits", 1.002, "1.002"},
+    {TypedAheadXterm, "worst fade / its N + 1 ms", 1.005, "1.005"},
     {TypedAheadXterm, "worst caption / its waits", 1.01, "1.01"},
-    {TypedAheadXterm, "processor / wall, %", 2, "2 %"},
+    {TypedAheadXterm, "processor / wall, %", 0.3, "0.3 %"},
+    {TypedAheadXterm, "voluntary context switches", 1500, "1,500"},
+    {TypedAheadXterm, "private dirty memory mid-run, KB", 256, "256 KB"},
     {TypedAheadXterm, "bytes, largest fade", 16 * 1024, "16 KB"},
     {TypedAheadSilent, "bytes, largest fade", 400 * 1024, "400 KB"},
     {TypedAheadXterm, "bytes, whole run", 200 * 1024, "200 KB"},
     {KeyByKeyXterm, "key to echo p50, ms", 0.2, "0.2 ms"},
     {KeyByKeyXterm, "key to echo p99, ms", 1, "1 ms"},
-    {TypedAheadSilent, "whole run / its waits", 1.005, "1.005"},
-    {TypedAheadSilent, "worst fade / its N + 1 ms", 1.01, "1.01"},
+    {TypedAheadSilent, "whole run / its waits", 1.002, "1.002"},
+    {TypedAheadSilent, "worst fade / its N + 1 ms", 1.005, "1.005"},
     {TypedAheadSilent, "worst caption / its waits", 1.01, "1.01"},
-    {TypedAheadSilent, "processor / wall, %", 2, "2 %"},
+    {TypedAheadSilent, "processor / wall, %", 0.8, "0.8 %"},
+    {TypedAheadSilent, "voluntary context switches", 1500, "1,500"},
+    {TypedAheadPipe, "whole run / its waits", 1.002, "1.002"},
+    {TypedAheadPipe, "voluntary context switches", 400, "400"},
     {TypedAheadXterm, "start to first bytes, ms", 5, "5 ms"},
     {TypedAheadXterm, "peak resident memory, KB", 4 * 1024, "4 MB"},
 };
@@ -53,7 +59,10 @@ constexpr PeerRatio PeerRatios[] = {
     {"key to echo p50, ms", KeyByKeyXterm, PeerKeyByKey},
     {"key to echo p99, ms", KeyByKeyXterm, PeerKeyByKey},
     {"start to first bytes, ms", KeyByKeyXterm, PeerKeyByKey},
-    {"peak resident memory, KB", KeyByKeyXterm, PeerKeyByKey},
+    {"peak resident memory, KB", KeyByKeyXterm, PeerKeyByKey, 1.0},
+    {"private dirty memory mid-run, KB", KeyByKeyXterm, PeerKeyByKey},
+    {"processor / wall, %", KeyByKeyXterm, PeerKeyByKey},
+    {"voluntary context switches", KeyByKeyXterm, PeerKeyByKey},
 };
 
 struct Options {
@@ -125,6 +134,7 @@ struct Scenario {
     bool directColourAdvertised;
     Feeding feeding;
     std::vector<PlannedKey> keys;
+    Connection connection = Connection::pseudoTerminal;
 };
 
 std::vector<std::string> environmentFor(const Scenario& scenario, const RunDirectory& directory) {
@@ -143,12 +153,14 @@ std::vector<std::string> environmentFor(const Scenario& scenario, const RunDirec
 RunSummary runOnce(const Scenario& scenario) {
     RunDirectory directory;
     SessionPlan plan;
-    plan.launch = {scenario.arguments, environmentFor(scenario, directory), directory.path(), Columns, Rows};
+    plan.launch = {scenario.arguments, environmentFor(scenario, directory), directory.path(), Columns, Rows,
+                   scenario.connection};
     plan.answering = scenario.answering;
     plan.feeding = scenario.feeding;
     plan.keys = scenario.keys;
     RecordedRun run = runSession(plan);
     run.applicationFileBytes = directory.fileSize("ZEM.APP");
+    if (scenario.connection == Connection::pipes) return summarizeWholeRun(run, ZemappWaitsMs);
     if (scenario.feeding == Feeding::typedAhead) {
         return summarizeTypedAhead(run, ZemappTimeline, ZemappWaitsMs, Columns, Rows);
     }
@@ -171,6 +183,14 @@ std::vector<Scenario> scenariosFor(const Options& options) {
          true,
          Feeding::typedAhead,
          applicationKeys()},
+        {TypedAheadPipe,
+         "keys typed ahead on a pipe; standard output a pipe (no terminal)",
+         {options.program},
+         Answering::never,
+         false,
+         Feeding::typedAhead,
+         applicationKeys(),
+         Connection::pipes},
         {KeyByKeyXterm,
          "one key at a time, each timed to its echo; the terminal answers like xterm",
          {options.program},

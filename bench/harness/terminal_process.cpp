@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 namespace zem::bench {
@@ -30,12 +31,14 @@ std::int64_t nsOf(const timeval& time) {
            static_cast<std::int64_t>(time.tv_usec) * NsPerMicrosecond;
 }
 
-// VmHWM from /proc/<pid>/status, in kB.
-std::optional<long> peakResidentOf(int pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// The number after "key:" on the first line of a /proc file that starts with it.
+std::optional<long> procField(int pid, const char* file, std::string_view key) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/" + file);
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':') {
+            return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+        }
     }
     return std::nullopt;
 }
@@ -56,15 +59,30 @@ std::int64_t monotonicNs() {
 }
 
 TerminalProcess::TerminalProcess(const LaunchPlan& launch) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0) fail("posix_openpt");
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0) fail("unlockpt");
-    char slavePath[128];
-    if (ptsname_r(master_, slavePath, sizeof slavePath) != 0) fail("ptsname_r");
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(launch.columns);
-    size.ws_row = static_cast<unsigned short>(launch.rows);
-    if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+    const bool onTerminal = launch.connection == Connection::pseudoTerminal;
+    char slavePath[128] = {};
+    // The child's ends of the pipes: its standard input, and its standard output and error.
+    int childInput = -1;
+    int childOutput = -1;
+    if (onTerminal) {
+        output_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (output_ < 0) fail("posix_openpt");
+        input_ = output_;
+        if (grantpt(output_) != 0 || unlockpt(output_) != 0) fail("unlockpt");
+        if (ptsname_r(output_, slavePath, sizeof slavePath) != 0) fail("ptsname_r");
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(launch.columns);
+        size.ws_row = static_cast<unsigned short>(launch.rows);
+        if (ioctl(output_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+    } else {
+        int keys[2];
+        int shown[2];
+        if (pipe2(keys, O_CLOEXEC) != 0 || pipe2(shown, O_CLOEXEC) != 0) fail("pipe2");
+        childInput = keys[0];
+        input_ = keys[1];
+        output_ = shown[0];
+        childOutput = shown[1];
+    }
 
     // The child's end is reported through a descriptor, so that one poll waits for both.
     sigset_t childSignals;
@@ -86,19 +104,27 @@ TerminalProcess::TerminalProcess(const LaunchPlan& launch) {
     if (pid_ == 0) {
         sigprocmask(SIG_SETMASK, &previousMask, nullptr);
         setsid();
-        const int slave = open(slavePath, O_RDWR);
-        if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) _exit(ExecFailedStatus);
-        dup2(slave, STDIN_FILENO);
-        dup2(slave, STDOUT_FILENO);
-        dup2(slave, STDERR_FILENO);
-        if (slave > STDERR_FILENO) close(slave);
+        if (onTerminal) {
+            const int slave = open(slavePath, O_RDWR);
+            if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) _exit(ExecFailedStatus);
+            childInput = slave;
+            childOutput = slave;
+        }
+        // dup2 leaves the copies without O_CLOEXEC.
+        dup2(childInput, STDIN_FILENO);
+        dup2(childOutput, STDOUT_FILENO);
+        dup2(childOutput, STDERR_FILENO);
+        if (onTerminal && childInput > STDERR_FILENO) close(childInput);
         if (chdir(launch.directory.c_str()) != 0) _exit(ExecFailedStatus);
         execvpe(argv[0], argv.data(), envp.data());
         _exit(ExecFailedStatus);
     }
     traced_ = ptrace(PTRACE_SEIZE, pid_, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL) == 0;
-    const int flags = fcntl(master_, F_GETFL);
-    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    if (!onTerminal) {
+        close(childInput);
+        close(childOutput);
+    }
+    for (const int fd : {output_, input_}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
 TerminalProcess::~TerminalProcess() {
@@ -107,7 +133,8 @@ TerminalProcess::~TerminalProcess() {
         int status = 0;
         waitpid(pid_, &status, __WALL);
     }
-    if (master_ >= 0) close(master_);
+    if (input_ >= 0 && input_ != output_) close(input_);
+    if (output_ >= 0) close(output_);
     if (events_ >= 0) close(events_);
 }
 
@@ -125,7 +152,9 @@ std::optional<ProcessEnd> TerminalProcess::handleEvents() {
             int deliver = 0;
             if (event == PTRACE_EVENT_EXIT) {
                 endStopNs_ = monotonicNs() - startNs_;
-                peakResidentKb_ = peakResidentOf(pid_);
+                peakResidentKb_ = procField(pid_, "status", "VmHWM");
+                voluntarySwitches_ = procField(pid_, "status", "voluntary_ctxt_switches");
+                involuntarySwitches_ = procField(pid_, "status", "nonvoluntary_ctxt_switches");
             } else if (event == 0) {
                 // A signal on its way to the program: pass it on untouched.
                 deliver = WSTOPSIG(status);
@@ -138,22 +167,29 @@ std::optional<ProcessEnd> TerminalProcess::handleEvents() {
         return ProcessEnd{.atNs = endStopNs_.value_or(reapedNs),
                           .waitStatus = status,
                           .processorNs = nsOf(usage.ru_utime) + nsOf(usage.ru_stime),
-                          .peakResidentKb = traced_ ? peakResidentKb_ : std::nullopt};
+                          .peakResidentKb = traced_ ? peakResidentKb_ : std::nullopt,
+                          .voluntarySwitches = traced_ ? voluntarySwitches_ : std::nullopt,
+                          .involuntarySwitches = traced_ ? involuntarySwitches_ : std::nullopt};
     }
     return std::nullopt;
 }
 
+std::optional<long> TerminalProcess::privateDirtyKb() const {
+    if (reaped_) return std::nullopt;
+    return procField(pid_, "smaps_rollup", "Private_Dirty");
+}
+
 bool TerminalProcess::inLineMode() const {
     termios modes{};
-    if (tcgetattr(master_, &modes) != 0) return false;
+    if (tcgetattr(output_, &modes) != 0) return false;
     return (modes.c_lflag & ICANON) != 0;
 }
 
 void TerminalProcess::switchToRaw() {
     termios modes{};
-    if (tcgetattr(master_, &modes) != 0) return;
+    if (tcgetattr(output_, &modes) != 0) return;
     cfmakeraw(&modes);
-    tcsetattr(master_, TCSANOW, &modes);
+    tcsetattr(output_, TCSANOW, &modes);
 }
 
 void TerminalProcess::kill() {

@@ -134,7 +134,7 @@ public:
     explicit Session(const SessionPlan& plan)
         : plan_(plan),
           process_(plan.launch),
-          sink_(process_.terminalFd(), plan.answering, run_),
+          sink_(process_.inputFd(), plan.answering, run_),
           scanner_(sink_),
           timeoutNs_(std::chrono::duration_cast<std::chrono::nanoseconds>(plan.timeout).count()) {}
 
@@ -146,7 +146,7 @@ public:
                 process_.kill();
             }
             takeOverLineMode(now);
-            const std::int64_t wakeAt = feedKeys(now);
+            const std::int64_t wakeAt = std::min(feedKeys(now), sampleMemory(now));
             waitForEvents(run_.timedOut ? now + LineModePollNs : wakeAt);
         }
         drain();
@@ -156,8 +156,21 @@ public:
 private:
     std::int64_t sinceStart() const { return monotonicNs() - process_.startNs(); }
 
+    // Takes a sample when one is due; returns when the next is.
+    std::int64_t sampleMemory(std::int64_t now) {
+        if (now < nextSampleNs_) return nextSampleNs_;
+        if (const std::optional<long> kb = process_.privateDirtyKb()) run_.memory.push_back({now, *kb});
+        nextSampleNs_ = now + MemorySampleIntervalNs;
+        return nextSampleNs_;
+    }
+
     void takeOverLineMode(std::int64_t now) {
         if (handedOver_) return;
+        if (plan_.launch.connection == Connection::pipes) {
+            handedOver_ = true;
+            run_.handOver = HandOver::noTerminal;
+            return;
+        }
         if (!process_.inLineMode()) {
             handedOver_ = true;
             run_.handOver = HandOver::byProgram;
@@ -176,7 +189,7 @@ private:
             run_.keys.push_back({key.byte, sent, std::nullopt, timed});
             if (timed) sink_.expect(*key.echo, run_.keys.size() - 1);
         }
-        writeAll(process_.terminalFd(), bytes);
+        writeAll(process_.inputFd(), bytes);
         wroteSinceKey_ = false;
         lastKeyNs_ = sent;
         nextKey_ = firstKey + bytes.size();
@@ -208,7 +221,7 @@ private:
     }
 
     void waitForEvents(std::int64_t wakeAt) {
-        pollfd fds[2] = {{process_.eventFd(), POLLIN, 0}, {process_.terminalFd(), POLLIN, 0}};
+        pollfd fds[2] = {{process_.eventFd(), POLLIN, 0}, {process_.outputFd(), POLLIN, 0}};
         const nfds_t count = terminalOpen_ ? 2 : 1;
         const std::int64_t waitNs = std::max<std::int64_t>(0, wakeAt - sinceStart());
         const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000), static_cast<long>(waitNs % 1'000'000'000)};
@@ -220,6 +233,8 @@ private:
                 run_.waitStatus = end->waitStatus;
                 run_.processorNs = end->processorNs;
                 run_.peakResidentKb = end->peakResidentKb;
+                run_.voluntarySwitches = end->voluntarySwitches;
+                run_.involuntarySwitches = end->involuntarySwitches;
             }
         }
     }
@@ -227,7 +242,7 @@ private:
     void readOutput() {
         char buffer[ReadSize];
         while (true) {
-            const ssize_t got = read(process_.terminalFd(), buffer, sizeof buffer);
+            const ssize_t got = read(process_.outputFd(), buffer, sizeof buffer);
             if (got > 0) {
                 const std::int64_t at = sinceStart();
                 run_.output.push_back({at, std::string(buffer, static_cast<std::size_t>(got))});
@@ -247,7 +262,7 @@ private:
     void drain() {
         const std::int64_t until = sinceStart() + DrainNs;
         while (terminalOpen_ && sinceStart() < until) {
-            pollfd fd{process_.terminalFd(), POLLIN, 0};
+            pollfd fd{process_.outputFd(), POLLIN, 0};
             if (poll(&fd, 1, 20) > 0) {
                 readOutput();
             } else {
@@ -268,6 +283,8 @@ private:
     std::int64_t lastKeyNs_ = 0;
     std::int64_t lastWriteNs_ = 0;
     bool wroteSinceKey_ = false;
+    // Not at once: until its exec the process is a copy of the harness.
+    std::int64_t nextSampleNs_ = MemorySampleIntervalNs;
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // Where a real-time console's keys come from: a terminal, decoded, or key bytes as they stand.
-// Each source says what it waits for: its descriptor while it wants reading, and the time by
-// which it has keys to give without reading (a held Escape settling).
+// Each source says what it waits for: its descriptor while it wants reading and the keyboard
+// has room for what a read may give, and the time by which it has keys to give without
+// reading (a held Escape settling). A source reads no more than the keyboard has room for, so
+// whatever is pasted waits in the kernel's buffer, not in the program.
 
 #include <chrono>
 #include <optional>
@@ -16,10 +18,11 @@ public:
 
     virtual ~KeySource() = default;
 
-    // The descriptor to read once it is readable; -1 while nothing is to be read. `keyWanted`:
-    // the run waits for a key and the keyboard is empty.
-    virtual int descriptor(bool keyWanted) const = 0;
-    // Reads what the descriptor holds, at `now`; the keys go into the keyboard.
+    // The descriptor to read once it is readable; -1 while nothing is to be read, or there is
+    // no room for it. `keyWanted`: the run waits for a key and the keyboard is empty.
+    virtual int descriptor(const KeyboardQueue& keyboard, bool keyWanted) const = 0;
+    // Reads what the descriptor holds, at `now`, as far as the keyboard has room; the keys go
+    // into the keyboard.
     virtual void read(Nanoseconds now, KeyboardQueue& keyboard) = 0;
     // Gives the keys that are due without reading by `now`.
     virtual void giveDueKeys(Nanoseconds now, bool keyWanted, KeyboardQueue& keyboard) = 0;

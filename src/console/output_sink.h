@@ -1,8 +1,12 @@
 #pragma once
 // Where a real-time console's output goes: a terminal, which shows the machine's screen, or a
 // byte stream, which takes standard output's bytes as they stand. Each sink says what it waits
-// for: its descriptor while it has bytes pending, the time by which it has something to show,
+// for: its descriptor while it has bytes pending, the moment at which it has something to show,
 // and an answer it still expects. What means nothing to a sink is left as it is here.
+//
+// Every moment a sink is given is a moment of the run's schedule, which the run may have
+// reached before the clock has: the console writes what a sink made for a moment only once
+// the clock has come to it.
 
 #include <chrono>
 #include <cstdint>
@@ -29,10 +33,20 @@ public:
     virtual void beforeChange(const TextMachine& /*machine*/, Nanoseconds /*now*/) {}
     // The program is about to wait.
     virtual void beforeWait(const TextMachine& /*machine*/, Nanoseconds /*now*/, WaitKind /*kind*/) {}
-    // Shows what is due by `now`; true when it showed something.
+    // Shows what is due by `now`; true when it showed something. Whenever deadline() is due by
+    // `now` it shows something, and its deadline moves on.
     virtual bool showDue(const TextMachine& /*machine*/, Nanoseconds /*now*/) { return false; }
-    // When showDue has something to show; none while it has nothing.
+    // The moment at which showDue has something to show; none while it has nothing until the
+    // run changes the screen.
     virtual std::optional<Nanoseconds> deadline() const { return std::nullopt; }
+    // Whether what it shows depends on when the clock gets there, not on the schedule alone: an
+    // answer awaited before anything is drawn, a device that has not taken what it was sent.
+    // Meanwhile the run keeps to the clock, wait by wait, instead of going on ahead of it.
+    virtual bool followsTheClock() const { return false; }
+    // Whether a wait may end only once the pending bytes are out, as on a byte stream whose
+    // writes block. A sink whose writes never block says no: it is written what is pending at
+    // once, takes what it can, and the run goes on.
+    virtual bool pendingHoldsWaits() const { return true; }
     // The descriptor to write to once it is writable; -1 while nothing is pending.
     virtual int descriptor() const = 0;
     virtual void writeReady() = 0;
@@ -45,7 +59,8 @@ public:
     virtual void resize(const TextMachine& /*machine*/, Nanoseconds /*now*/) {}
     // Before a stop or the end: the last screen, and what puts the device back as it was found.
     virtual void leave(const TextMachine& /*machine*/, Nanoseconds /*now*/) {}
-    // Once that has gone out: the device's settings as found.
+    // Once that has gone out, or its time is up: the device's settings as found, and what did
+    // not go out dropped.
     virtual void letGo() {}
     // After a stop, or when the device was taken away meanwhile: the device taken up again.
     virtual void resume(const TextMachine& /*machine*/, Nanoseconds /*now*/) {}

@@ -1,6 +1,8 @@
 #include "console/real_time_console.h"
 
+#include <algorithm>
 #include <csignal>
+#include <new>
 
 #include "console/run_interrupted.h"
 
@@ -14,75 +16,120 @@ void throwIfEnding(std::uint64_t noted) {
 }  // namespace
 
 RealTimeConsole::RealTimeConsole(KeySource& keys, OutputSink& output, SignalInbox& signals)
-    : keys_(keys), output_(output), signals_(signals) {
-    output_.start(clock_.now());
-    clock_.restart(clock_.now());
+    : RealTimeConsole(keys, output, signals, systemWaiter_) {}
+
+RealTimeConsole::RealTimeConsole(KeySource& keys, OutputSink& output, SignalInbox& signals, Waiter& waiter)
+    : keys_(keys), output_(output), signals_(signals), waiter_(waiter) {
+    const Nanoseconds now = waiter_.now();
+    output_.start(now);
+    schedule_.restart(now);
+    pendingFor_ = now;
 }
 
 void RealTimeConsole::wait(int milliseconds) {
-    clock_.schedule(std::chrono::milliseconds(milliseconds), clock_.now());
-    takeSignals();
-    output_.beforeWait(machine(), clock_.now(), WaitKind::delay);
+    const Nanoseconds start = schedule_.schedule(std::chrono::milliseconds(milliseconds), waiter_.now());
     // The wait keeps to the deadline it was given, even when a stop starts the schedule afresh.
-    runUntil({.kind = WaitGoal::Kind::deadline, .until = clock_.deadline()});
+    const Nanoseconds end = schedule_.deadline();
+    if (signals_.peek() != 0) takeSignals(start);
+    output_.beforeWait(machine(), start, WaitKind::delay);
+    pendingFor_ = start;
+    runUntil({.kind = WaitGoal::Kind::delay, .from = start, .until = end});
+}
+
+std::uint8_t RealTimeConsole::readKey() {
+    catchUp();
+    return MachineConsole::readKey();
+}
+
+void RealTimeConsole::beforeChange() {
+    catchUp();
+    output_.beforeChange(machine(), schedule_.deadline());
+    pendingFor_ = schedule_.deadline();
 }
 
 void RealTimeConsole::awaitKey() {
-    takeSignals();
-    output_.beforeWait(machine(), clock_.now(), WaitKind::key);
+    catchUp();
+    if (signals_.peek() != 0) takeSignals(schedule_.deadline());
+    output_.beforeWait(machine(), schedule_.deadline(), WaitKind::key);
+    pendingFor_ = schedule_.deadline();
     runUntil({.kind = WaitGoal::Kind::key});
     // The time the applicant takes is not the schedule's.
-    clock_.restart(clock_.now());
+    schedule_.restart(waiter_.now());
 }
 
 void RealTimeConsole::finish() {
     if (finished_) return;
     finished_ = true;
-    // A run ended within the first moments must not leave the terminal's answer to the shell.
-    runUntil({.kind = WaitGoal::Kind::answer});
-    output_.leave(machine(), clock_.now());
-    runUntil({.kind = WaitGoal::Kind::drained});
+    const Nanoseconds letGoBy = waiter_.now() + LetGoTime;
+    try {
+        // A run ended within the first moments must not leave the terminal's answer to the shell.
+        runUntil({.kind = WaitGoal::Kind::answer, .until = letGoBy});
+        output_.leave(machine(), schedule_.deadline());
+        runUntil({.kind = WaitGoal::Kind::drained, .until = letGoBy});
+    } catch (const std::bad_alloc&) {
+        // No memory for the last screen: the device's settings are put back all the same.
+    }
     output_.letGo();
+}
+
+void RealTimeConsole::catchUp() {
+    if (waiter_.now() < schedule_.deadline()) runUntil({.kind = WaitGoal::Kind::moment, .until = schedule_.deadline()});
 }
 
 void RealTimeConsole::runUntil(const WaitGoal& goal) {
     KeyboardQueue& keyboard = machine().keyboard();
+    Nanoseconds at = goal.from;
     for (;;) {
         if (goal.isTheRuns()) {
-            takeSignals();
+            if (signals_.peek() != 0 && takeSignals(at)) at = std::max(at, waiter_.now());
             if (output_.gone()) throw RunInterrupted{SIGHUP};
         }
-        const Nanoseconds now = clock_.now();
-        const auto keyWanted = [&goal, &keyboard] { return goal.kind == WaitGoal::Kind::key && keyboard.empty(); };
-        if (goal.isTheRuns()) keys_.giveDueKeys(now, keyWanted(), keyboard);
-        if (goalReached(goal, now, keyboard.empty(), output_)) return;
-        if (goal.isTheRuns() && output_.showDue(machine(), now)) continue;
-
-        WaitPlan plan = planWait(goal, now, signals_.wakeDescriptor(), keys_, keyWanted(), output_);
-        const std::optional<timespec> timeout = timeoutUntil(plan.wake, now);
-        if (::ppoll(plan.descriptors.data(), plan.descriptors.size(), timeout ? &*timeout : nullptr, nullptr) <= 0) {
+        const Nanoseconds now = waiter_.now();
+        if (goal.isTheRuns()) keys_.giveDueKeys(now, goal.kind == WaitGoal::Kind::key && keyboard.empty(), keyboard);
+        at = standingAt(goal, at, now, output_);
+        LoopStep step = nextStep(goal, {.now = now, .at = at, .pendingFor = pendingFor_}, signals_.wakeDescriptor(),
+                                 keys_, keyboard, output_);
+        if (step.kind == LoopStep::Kind::reached) return;
+        if (step.kind == LoopStep::Kind::write) {
+            output_.writeReady();
             continue;
         }
+        if (step.kind == LoopStep::Kind::show) {
+            output_.showDue(machine(), step.showAt);
+            pendingFor_ = step.showAt;
+            at = std::max(at, step.showAt);
+            continue;
+        }
+        WaitPlan& plan = step.plan;
+        if (waiter_.poll(plan.descriptors, plan.wake) <= 0) continue;
+        // A signal's byte may come after the signal was taken: it is taken, and the pipe emptied, here.
+        if (plan.descriptors[WaitPlan::SignalSlot].revents != 0 && takeSignals(at)) at = std::max(at, waiter_.now());
         if (plan.descriptors[WaitPlan::OutputSlot].revents != 0) output_.writeReady();
-        if (plan.descriptors[WaitPlan::KeySlot].revents != 0) keys_.read(clock_.now(), keyboard);
+        if (plan.descriptors[WaitPlan::KeySlot].revents != 0) keys_.read(waiter_.now(), keyboard);
     }
 }
 
-void RealTimeConsole::takeSignals() {
+bool RealTimeConsole::takeSignals(Nanoseconds at) {
     const std::uint64_t noted = signals_.take();
     throwIfEnding(noted);
     if (SignalInbox::has(noted, SIGTSTP)) {
-        stop();
-    } else if (SignalInbox::has(noted, SIGCONT)) {
-        resume();
-    } else if (SignalInbox::has(noted, SIGWINCH)) {
-        output_.resize(machine(), clock_.now());
+        stop(at);
+        return true;
     }
+    if (SignalInbox::has(noted, SIGCONT)) {
+        resume();
+        return true;
+    }
+    if (SignalInbox::has(noted, SIGWINCH)) {
+        output_.resize(machine(), at);
+        pendingFor_ = at;
+    }
+    return false;
 }
 
-void RealTimeConsole::stop() {
-    output_.leave(machine(), clock_.now());
-    runUntil({.kind = WaitGoal::Kind::drained});
+void RealTimeConsole::stop(Nanoseconds at) {
+    output_.leave(machine(), at);
+    runUntil({.kind = WaitGoal::Kind::drained, .until = waiter_.now() + LetGoTime});
     output_.letGo();
     signals_.stopProcess();
     throwIfEnding(signals_.take());
@@ -90,8 +137,10 @@ void RealTimeConsole::stop() {
 }
 
 void RealTimeConsole::resume() {
-    output_.resume(machine(), clock_.now());
-    clock_.restart(clock_.now());
+    const Nanoseconds now = waiter_.now();
+    output_.resume(machine(), now);
+    pendingFor_ = now;
+    schedule_.restart(now);
 }
 
 }  // namespace zem

@@ -1,13 +1,17 @@
 #pragma once
 // The console that runs in real time: keys from a key source, standard output and the screen
-// to an output sink, waits kept to the host's deadline clock. Every wait and key read is one
-// loop, which takes in keys, signals, resizes, the terminal's answers and the output's
-// readiness, and wakes at the earliest deadline of the wait, the keys and the output.
+// to an output sink, waits kept to the run's schedule. Every wait and key read is one loop,
+// which takes in keys, signals, resizes, the terminal's answers and the output's readiness,
+// and sleeps only until the next moment at which something can be seen (wait_plan.h): the run
+// passes over waits whose end no one can see, and the clock catches up with it before anything
+// else the run does can be seen (a change of the screen, a key read, and so the file).
 //
-// Signals are taken in hand at the next wait or key read, never in the middle of a step: an
-// ending one (or the terminal going away, as SIGHUP) throws RunInterrupted, SIGTSTP stops the
-// run with the output put back as found, SIGCONT takes it up again, SIGWINCH resizes.
+// Signals are taken in hand at a wait, a key read or while the run sleeps, never in the middle
+// of a step's work: an ending one (or the terminal going away, as SIGHUP) throws
+// RunInterrupted, SIGTSTP stops the run with the output put back as found, SIGCONT takes it
+// up again, SIGWINCH resizes.
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 
@@ -17,23 +21,32 @@
 #include "console/wait_plan.h"
 #include "host/deadline_clock.h"
 #include "host/signal_inbox.h"
+#include "host/waiter.h"
 
 namespace zem {
 
 class RealTimeConsole final : public MachineConsole {
 public:
+    // Letting go of the output, at the end or before a stop, waits no longer than this for it to
+    // take what puts it back; a device that has not taken it by then is left as it is.
+    static constexpr std::chrono::milliseconds LetGoTime{50};
+
+    // On the host's clock; a test brings a waiter with a clock of its own.
     RealTimeConsole(KeySource& keys, OutputSink& output, SignalInbox& signals);
+    RealTimeConsole(KeySource& keys, OutputSink& output, SignalInbox& signals, Waiter& waiter);
     ~RealTimeConsole() override { finish(); }
     RealTimeConsole(const RealTimeConsole&) = delete;
     RealTimeConsole& operator=(const RealTimeConsole&) = delete;
 
+    std::uint8_t readKey() override;
+
     // Lets go of the console: takes in the answer the output may still await, sends what is
-    // pending and the last screen, and leaves the device as it was found. Signals are no
-    // longer acted on; it never throws. Once only.
+    // pending and the last screen, and leaves the device as it was found, all within LetGoTime.
+    // Signals are no longer acted on; it never throws. Once only.
     void finish();
 
 protected:
-    void beforeChange() override { output_.beforeChange(machine(), clock_.now()); }
+    void beforeChange() override;
     void awaitKey() override;
     void wait(int milliseconds) override;
     void delivered(std::span<const std::uint8_t> bytes) override { output_.deliver(bytes); }
@@ -43,14 +56,21 @@ private:
 
     // The one wait loop.
     void runUntil(const WaitGoal& goal);
-    void takeSignals();
-    void stop();
+    // The clock at the moment the run stands at in its schedule.
+    void catchUp();
+    // True when the run was stopped and taken up again meanwhile.
+    bool takeSignals(Nanoseconds at);
+    void stop(Nanoseconds at);
     void resume();
 
+    SystemWaiter systemWaiter_;
     KeySource& keys_;
     OutputSink& output_;
     SignalInbox& signals_;
-    DeadlineClock clock_;
+    Waiter& waiter_;
+    DeadlineClock schedule_;
+    // The moment for which the output's pending bytes were made.
+    Nanoseconds pendingFor_{0};
     bool finished_ = false;
 };
 

@@ -4,8 +4,12 @@
 
 namespace zem {
 
+int VerbatimKeys::descriptor(const KeyboardQueue& keyboard, bool keyWanted) const {
+    return keyWanted && !ended_ && keyboard.room() > 0 ? reader_.descriptor() : -1;
+}
+
 void VerbatimKeys::read(Nanoseconds /*now*/, KeyboardQueue& keyboard) {
-    const InputChunk chunk = reader_.read();
+    const InputChunk chunk = reader_.read(keyboard.room());
     if (chunk.kind == InputChunk::Kind::bytes) keyboard.push(chunk.bytes);
     if (chunk.kind == InputChunk::Kind::ended) ended_ = true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Key bytes from a pipe or a file, exactly as readKey returns them; Enter for every read once
-// the input has ended. The input is read only while a key is wanted: a byte stream has no
-// time of its own to keep.
+// the input has ended. The input is read only while a key is wanted, as far as the keyboard
+// has room: a byte stream has no time of its own to keep.
 
 #include "console/key_source.h"
 #include "host/input_reader.h"
@@ -12,7 +12,7 @@ class VerbatimKeys final : public KeySource {
 public:
     explicit VerbatimKeys(int fd) : reader_(fd) {}
 
-    int descriptor(bool keyWanted) const override { return keyWanted && !ended_ ? reader_.descriptor() : -1; }
+    int descriptor(const KeyboardQueue& keyboard, bool keyWanted) const override;
     void read(Nanoseconds now, KeyboardQueue& keyboard) override;
     void giveDueKeys(Nanoseconds now, bool keyWanted, KeyboardQueue& keyboard) override;
     std::optional<Nanoseconds> deadline() const override { return std::nullopt; }

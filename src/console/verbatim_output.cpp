@@ -1,5 +1,7 @@
 #include "console/verbatim_output.h"
 
+#include <climits>
+
 namespace zem {
 
 void VerbatimOutput::deliver(std::span<const std::uint8_t> bytes) {
@@ -7,7 +9,9 @@ void VerbatimOutput::deliver(std::span<const std::uint8_t> bytes) {
 }
 
 void VerbatimOutput::writeReady() {
-    if (pending_.writeOnce() != PendingOutput::Progress::failed) return;
+    // The descriptor is the shell's, so it blocks; a pipe that polls writable takes PIPE_BUF
+    // bytes without blocking, so a reader that stops reading cannot hold a write, only a wait.
+    if (pending_.writeOnce(PIPE_BUF) != PendingOutput::Progress::failed) return;
     readerGone_ = true;
     pending_.drop();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Standard output's bytes as the text stream delivers them, for a run whose standard output is
-// not a terminal: they go out before the run next waits or reads a key, as the descriptor takes
-// them. A reader that went away does not stop the run: the file is what matters.
+// not a terminal: they go out at the run's next wait or key read, once the clock has come to
+// it, as the descriptor takes them; a wait ends only once they are out. A reader that went away
+// does not stop the run: the file is what matters.
 
 #include "console/output_sink.h"
 #include "host/pending_output.h"

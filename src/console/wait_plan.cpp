@@ -7,6 +7,7 @@ namespace zem {
 namespace {
 
 using std::chrono::nanoseconds;
+using Kind = WaitGoal::Kind;
 
 std::optional<nanoseconds> earliest(std::initializer_list<std::optional<nanoseconds>> times) {
     std::optional<nanoseconds> first;
@@ -18,50 +19,63 @@ std::optional<nanoseconds> earliest(std::initializer_list<std::optional<nanoseco
 
 }  // namespace
 
-bool goalReached(const WaitGoal& goal, nanoseconds now, bool keyboardEmpty, const OutputSink& output) {
-    if (output.descriptor() >= 0) return false;
+LoopStep nextStep(const WaitGoal& goal, const LoopState& state, int signalDescriptor, const KeySource& keys,
+                  const KeyboardQueue& keyboard, const OutputSink& output) {
+    const bool pending = output.descriptor() >= 0;
+    const bool holds = pending && output.pendingHoldsWaits();
+    // Letting go, what is pending goes out at once: no moment of the run is to come.
+    const bool writable = pending && (!goal.isTheRuns() || state.now >= state.pendingFor);
+    const bool keyWanted = goal.kind == Kind::key && keyboard.empty();
+    const std::optional<nanoseconds> due = output.deadline();
+
+    const auto sleep = [&](std::optional<nanoseconds> wake) {
+        LoopStep step{LoopStep::Kind::sleep};
+        step.plan.descriptors[WaitPlan::SignalSlot] = {goal.isTheRuns() ? signalDescriptor : -1, POLLIN, 0};
+        step.plan.descriptors[WaitPlan::KeySlot] = {keys.descriptor(keyboard, keyWanted), POLLIN, 0};
+        step.plan.descriptors[WaitPlan::OutputSlot] = {writable ? output.descriptor() : -1, POLLOUT, 0};
+        step.plan.wake = wake;
+        return step;
+    };
+    const auto show = [](nanoseconds at) { return LoopStep{LoopStep::Kind::show, at}; };
+    constexpr LoopStep reached{LoopStep::Kind::reached};
+
     switch (goal.kind) {
-        case WaitGoal::Kind::deadline:
-            return now >= goal.until;
-        case WaitGoal::Kind::key:
-            return !keyboardEmpty;
-        case WaitGoal::Kind::answer: {
+        case Kind::delay:
+            // What was made for a moment still to come waits for it.
+            if (pending && !writable) return sleep(state.pendingFor);
+            if (!output.followsTheClock()) {
+                if (holds) return sleep(std::nullopt);
+                if (writable) return LoopStep{LoopStep::Kind::write};
+                // A frame due within the delay shows the state of the delay, at its own moment;
+                // with nothing to be seen before its end, the delay is over at once.
+                if (due && *due < goal.until) return show(std::max(*due, state.at));
+                return reached;
+            }
+            if (due && *due <= state.at) return show(state.at);
+            if (state.now >= goal.until && !holds) return reached;
+            return sleep(earliest({state.now < goal.until ? std::optional(goal.until) : std::nullopt, due}));
+        case Kind::moment:
+            if (state.now >= goal.until) return reached;
+            return sleep(goal.until);
+        case Kind::key:
+            if (!keyboard.empty() && !holds) return reached;
+            if (due && *due <= state.now) return show(state.now);
+            return sleep(earliest({keys.deadline(), due}));
+        case Kind::answer: {
             const std::optional<nanoseconds> awaited = output.answerAwaitedUntil();
-            return !awaited || now >= *awaited;
+            if (!awaited || state.now >= std::min(*awaited, goal.until)) return reached;
+            return sleep(std::min(*awaited, goal.until));
         }
-        case WaitGoal::Kind::drained:
-            return true;
+        case Kind::drained:
+            if (!pending || state.now >= goal.until) return reached;
+            return sleep(goal.until);
     }
-    return true;
+    return reached;
 }
 
-WaitPlan planWait(const WaitGoal& goal, nanoseconds now, int signalDescriptor, const KeySource& keys, bool keyWanted,
-                  const OutputSink& output) {
-    const auto ahead = [now](std::optional<nanoseconds> time) { return time && now < *time ? time : std::nullopt; };
-    WaitPlan plan{};
-    plan.descriptors[WaitPlan::SignalSlot] = {goal.isTheRuns() ? signalDescriptor : -1, POLLIN, 0};
-    plan.descriptors[WaitPlan::KeySlot] = {keys.descriptor(keyWanted), POLLIN, 0};
-    plan.descriptors[WaitPlan::OutputSlot] = {output.descriptor(), POLLOUT, 0};
-    switch (goal.kind) {
-        case WaitGoal::Kind::deadline:
-            plan.wake = earliest({ahead(goal.until), keys.deadline(), output.deadline()});
-            break;
-        case WaitGoal::Kind::key:
-            plan.wake = earliest({keys.deadline(), output.deadline()});
-            break;
-        case WaitGoal::Kind::answer:
-            plan.wake = ahead(output.answerAwaitedUntil());
-            break;
-        case WaitGoal::Kind::drained:
-            break;
-    }
-    return plan;
-}
-
-std::optional<timespec> timeoutUntil(std::optional<nanoseconds> wake, nanoseconds now) {
-    if (!wake) return std::nullopt;
-    const auto count = std::max<std::int64_t>((*wake - now).count(), 0);
-    return timespec{static_cast<time_t>(count / 1'000'000'000), static_cast<long>(count % 1'000'000'000)};
+nanoseconds standingAt(const WaitGoal& goal, nanoseconds at, nanoseconds now, const OutputSink& output) {
+    if (goal.kind != Kind::delay || !output.followsTheClock()) return at;
+    return std::max(at, std::min(now, goal.until));
 }
 
 }  // namespace zem

@@ -1,18 +1,26 @@
 #pragma once
-// The real-time console's one wait loop decides here what a wait is for, when it is over, and
-// what the loop sleeps on until then: the signal inbox, the key source while it wants reading,
-// the output while it has bytes pending, and the earliest time at which something is due.
+// The real-time console's one wait loop decides here, at each turn, what to do next: the goal
+// is reached, the output shows what is due at a moment, or the loop sleeps, on the signal
+// inbox, the key source while it wants reading, the output while it has bytes to write, and
+// until the earliest time at which something must be done.
+//
+// The run sleeps only until the next moment at which something can be seen: bytes to write,
+// a frame due, a key wanted. A wait in which nothing can be seen before its end is passed
+// over at once with the schedule moved on, so the run may stand ahead of the clock; what it
+// makes for a moment goes out only once the clock has come to that moment, and the state it
+// shows is the state at that moment. Before anything else that can be seen (a change of the
+// screen, a key read, the file) the clock first catches up with the schedule.
 
 #include <poll.h>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <optional>
 
 #include "console/key_source.h"
 #include "console/output_sink.h"
+#include "machine/keyboard_queue.h"
 
 namespace zem {
 
@@ -20,42 +28,63 @@ struct WaitGoal {
     using Nanoseconds = std::chrono::nanoseconds;
 
     enum class Kind : std::uint8_t {
-        deadline,  // a delay's end
-        key,       // a key in the keyboard
-        answer,    // the run lets go: the answer the output awaits, or its time up
-        drained,   // the run lets go or stops: the output's pending bytes gone out
+        delay,    // a wait of the run, from `from` to `until`
+        moment,   // the clock at `until`, the moment the run stands at in its schedule
+        key,      // a key in the keyboard
+        answer,   // the run lets go: the answer the output awaits, until `until` at the latest
+        drained,  // the run lets go or stops: the output's pending bytes out, until `until` at the latest
     };
 
     Kind kind;
-    Nanoseconds until{};  // a delay's end
+    Nanoseconds from{};
+    Nanoseconds until{};
 
     // The run's own waits act on signals and on what is due; once the run lets go of the
     // console, or stops, nothing is done but reading and writing.
-    bool isTheRuns() const { return kind == Kind::deadline || kind == Kind::key; }
+    bool isTheRuns() const { return kind == Kind::delay || kind == Kind::moment || kind == Kind::key; }
 };
-
-// Whether the goal is reached at `now`. Never while the output has bytes pending: what the
-// run wrote before it waits is out before the wait ends.
-bool goalReached(const WaitGoal& goal, std::chrono::nanoseconds now, bool keyboardEmpty, const OutputSink& output);
 
 struct WaitPlan {
     static constexpr std::size_t SignalSlot = 0;
     static constexpr std::size_t KeySlot = 1;
     static constexpr std::size_t OutputSlot = 2;
 
-    // Unused slots hold descriptor -1, which ppoll passes over.
+    // Unused slots hold descriptor -1, which poll passes over.
     std::array<pollfd, 3> descriptors;
     // None: until a descriptor is ready.
     std::optional<std::chrono::nanoseconds> wake;
 };
 
-// What the loop sleeps on at `now`, the goal not reached. `keyWanted`: the goal is a key and the
-// keyboard is empty. A goal whose time has come waits only for the output's pending bytes.
-WaitPlan planWait(const WaitGoal& goal, std::chrono::nanoseconds now, int signalDescriptor, const KeySource& keys,
-                  bool keyWanted, const OutputSink& output);
+// Where the loop is at a turn.
+struct LoopState {
+    std::chrono::nanoseconds now;  // the clock
+    // The moment of the schedule the loop stands at: within a delay, its start or the last
+    // frame shown during it.
+    std::chrono::nanoseconds at;
+    // The moment for which the output's pending bytes were made: they go out once it has come.
+    std::chrono::nanoseconds pendingFor;
+};
 
-// ppoll's timeout from `now` until `wake`: none to sleep until a descriptor is ready, zero
-// once the time has come.
-std::optional<timespec> timeoutUntil(std::optional<std::chrono::nanoseconds> wake, std::chrono::nanoseconds now);
+struct LoopStep {
+    enum class Kind : std::uint8_t {
+        reached,
+        show,   // the output shows the state at `showAt`
+        write,  // the output writes what is pending at once: its writes never block
+        sleep,
+    };
+
+    Kind kind;
+    std::chrono::nanoseconds showAt{};  // show: the moment whose state is shown
+    WaitPlan plan{};                    // sleep
+};
+
+// The loop's next step towards the goal.
+LoopStep nextStep(const WaitGoal& goal, const LoopState& state, int signalDescriptor, const KeySource& keys,
+                  const KeyboardQueue& keyboard, const OutputSink& output);
+
+// Where a delay's loop stands once the clock has moved on to `now`: while the output follows the
+// clock, where the clock is, within the delay.
+std::chrono::nanoseconds standingAt(const WaitGoal& goal, std::chrono::nanoseconds at, std::chrono::nanoseconds now,
+                                    const OutputSink& output);
 
 }  // namespace zem

@@ -1,12 +1,13 @@
 #include "generator/generate_application.h"
 
-#include <cstdio>
+#include <string>
 
 #include "appfile/banner.h"
 #include "effects/captions.h"
 #include "effects/palette_fades.h"
 #include "generator/field_entry.h"
 #include "generator/generator_script.h"
+#include "host/standard_error.h"
 #include "pictures/screen_picture.h"
 
 namespace zem {
@@ -99,12 +100,12 @@ int reportOutcome(const RunOutcome& outcome) {
         case RunOutcome::Kind::complete:
             return 0;
         case RunOutcome::Kind::fileNotCreated:
-            std::fprintf(stderr, "zemapp: cannot write %.*s: %s\n", static_cast<int>(ApplicationFileName.size()),
-                         ApplicationFileName.data(), outcome.reason.c_str());
+            writeStandardError("zemapp: cannot write " + std::string(ApplicationFileName) + ": " + outcome.reason +
+                               "\n");
             return 1;
         case RunOutcome::Kind::fileIncomplete:
-            std::fprintf(stderr, "zemapp: %.*s is incomplete: %s\n", static_cast<int>(ApplicationFileName.size()),
-                         ApplicationFileName.data(), outcome.reason.c_str());
+            writeStandardError("zemapp: " + std::string(ApplicationFileName) + " is incomplete: " + outcome.reason +
+                               "\n");
             return 1;
     }
     return 1;

@@ -1,7 +1,7 @@
 #pragma once
-// The run's clock: the time since the console started, and the deadline that waits keep to.
-// Each wait ends at the previous deadline plus its length, so small oversleeps do not add up
-// over a fade's thousand steps. Time is an argument wherever a rule depends on it.
+// The run's schedule: the deadline that waits keep to. Each wait ends at the previous deadline
+// plus its length, so small oversleeps do not add up over a fade's thousand steps. Time is an
+// argument wherever a rule depends on it.
 
 #include <chrono>
 
@@ -14,20 +14,16 @@ public:
     // Further behind than this, the schedule is given up rather than caught up at once.
     static constexpr Nanoseconds MaxLag = std::chrono::milliseconds(100);
 
-    DeadlineClock() : origin_(std::chrono::steady_clock::now()) {}
-
-    // Since the clock was made.
-    Nanoseconds now() const { return std::chrono::steady_clock::now() - origin_; }
-
-    // Moves the deadline on by the wait's length; from `now` when the schedule is further behind than MaxLag.
-    void schedule(std::chrono::milliseconds length, Nanoseconds now);
+    // Moves the deadline on by the wait's length; from `now` when the schedule is further behind
+    // than MaxLag. Gives the moment the wait begins in the schedule.
+    Nanoseconds schedule(std::chrono::milliseconds length, Nanoseconds now);
+    // Where the run stands in the schedule: the end of its last wait.
     Nanoseconds deadline() const { return deadline_; }
     // Starts the schedule afresh from `now`, after time that is not the program's to keep
     // (waiting for the applicant, a stop).
     void restart(Nanoseconds now) { deadline_ = now; }
 
 private:
-    std::chrono::steady_clock::time_point origin_;
     Nanoseconds deadline_{0};
 };
 

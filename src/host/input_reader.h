@@ -24,7 +24,11 @@ public:
     explicit InputReader(int fd) : fd_(fd) {}
 
     int descriptor() const { return fd_; }
-    InputChunk read();
+    // Whether a read would find something now, without waiting (the descriptor may block).
+    bool hasSomething() const;
+    // At most `most` bytes (and never more than a chunk), so that a reader with little room
+    // leaves the rest where it is.
+    InputChunk read(std::size_t most = ReadChunk);
 
 private:
     int fd_;

@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace zem {
 
-PendingOutput::Progress PendingOutput::writeOnce() {
+PendingOutput::Progress PendingOutput::writeOnce(std::size_t most) {
     if (bytes_.empty()) return Progress::wrote;
-    const ssize_t written = ::write(fd_, bytes_.data(), bytes_.size());
+    const ssize_t written = ::write(fd_, bytes_.data(), std::min(bytes_.size(), most));
     if (written > 0) {
         bytes_.erase(bytes_.begin(), bytes_.begin() + written);
         return Progress::wrote;

@@ -1,10 +1,12 @@
 #pragma once
 // Bytes on their way to an output descriptor, written as far as it takes them. The descriptor
 // is left as it was found: on one shared with the shell, a write blocks until the bytes are
-// taken or a signal comes.
+// taken or a signal comes, unless each write is kept to what the descriptor said it has room
+// for.
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -24,11 +26,12 @@ public:
 
     int descriptor() const { return fd_; }
     bool empty() const { return bytes_.empty(); }
+    std::size_t size() const { return bytes_.size(); }
     void append(std::span<const std::uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
     void append(std::string_view bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
     void drop() { bytes_.clear(); }
-    // One write of everything pending. Nothing pending: nothing is written.
-    Progress writeOnce();
+    // One write of what is pending, `most` bytes at most. Nothing pending: nothing is written.
+    Progress writeOnce(std::size_t most = std::numeric_limits<std::size_t>::max());
 
 private:
     int fd_;

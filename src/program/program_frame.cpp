@@ -9,6 +9,7 @@
 
 #include "appfile/previous_application.h"
 #include "generator/generate_application.h"
+#include "host/standard_error.h"
 #include "program/command_line.h"
 #include "program/start_conditions.h"
 #include "program/terminal_kind.h"
@@ -45,7 +46,7 @@ ProgramStart endingWith(int status) {
     return start;
 }
 
-void writeError(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+void writeError(const std::string& text) { writeStandardError(text); }
 
 }  // namespace
 
@@ -85,8 +86,7 @@ std::string unfinishedRunMessage(int signal, bool fileWhole) {
 int finishProgram(const RunEnd& end, bool previousKept) {
     if (end.endingSignal) writeError(unfinishedRunMessage(*end.endingSignal, end.fileWhole));
     if (previousKept) {
-        std::fprintf(stderr, "zemapp: the previous application is kept as %.*s\n",
-                     static_cast<int>(PreviousApplicationFileName.size()), PreviousApplicationFileName.data());
+        writeError("zemapp: the previous application is kept as " + std::string(PreviousApplicationFileName) + "\n");
     }
     return end.status;
 }

@@ -136,6 +136,16 @@ bool isValidScalar(char32_t character, int length) {
     return character >= Smallest[length] && character <= 0x10FFFF && (character < 0xD800 || character > 0xDFFF);
 }
 
+// A control sequence's parameter text is kept as far as a string is: no answer is longer, and
+// a flood of digits must not make it grow.
+void collectParameterText(std::string& text, bool& malformed, std::uint8_t byte) {
+    if (text.size() < InputSequenceReader::MaxStringLength) {
+        text.push_back(static_cast<char>(byte));
+    } else {
+        malformed = true;
+    }
+}
+
 }  // namespace
 
 InputSequenceReader::InputSequenceReader(TextEncoding encoding)
@@ -177,11 +187,11 @@ void InputSequenceReader::read(std::uint8_t byte, InputSequenceSink& sink) {
             break;
         case Action::parameterDigit:
             parameters_.digit(byte);
-            text_.push_back(static_cast<char>(byte));
+            collectParameterText(text_, malformed_, byte);
             break;
         case Action::parameterSeparator:
             parameters_.separator();
-            text_.push_back(static_cast<char>(byte));
+            collectParameterText(text_, malformed_, byte);
             break;
         case Action::privateMarker:
             privateMarker_ = byte;

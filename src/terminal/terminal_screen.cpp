@@ -3,32 +3,53 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
-#include <iterator>
 
 #include "host/deadline_clock.h"
 
 namespace zem {
 
+namespace {
+
+// CAN: ends whatever sequence the terminal is in the middle of, and does nothing otherwise.
+constexpr char CancelSequence = '\x18';
+
+}  // namespace
+
 TerminalScreen::TerminalScreen(const TerminalScreenSetup& setup, const SignalInbox& signals)
-    : setup_(setup), signals_(signals), modes_(setup.keyboardFd), pending_(setup.outputFd) {}
+    : setup_(setup),
+      signals_(signals),
+      modes_(setup.keyboardFd),
+      writer_(setup.outputFd),
+      pending_(writer_.descriptor()) {}
 
 void TerminalScreen::start(Nanoseconds now) {
     typedAhead_ += modes_.enterRaw();
     const bool ask = setup_.keyboardFd >= 0 && answersQueries(setup_.environment);
-    if (ask) send(capabilityQuery());
+    if (ask) {
+        // The questions go at once: the clock is at the start.
+        send(capabilityQuery());
+        writePending();
+    }
     answerDeadline_ = now + (ask ? AnswerTimeout : Nanoseconds(0));
     settleProfile(now, false);
 }
 
 void TerminalScreen::answered(std::vector<TerminalReply>& replies) {
-    // A late answer is of no use, and no key either.
-    if (!presenter_) std::move(replies.begin(), replies.end(), std::back_inserter(replies_));
+    // A late answer is of no use, and no key either; nor more answers than were asked for,
+    // however many a flood of input holds, but the device attributes, which end them.
+    if (!presenter_) {
+        for (TerminalReply& reply : replies) {
+            if (replies_.size() < MaxAnswersKept || reply.kind == TerminalReply::Kind::deviceAttributes)
+                replies_.push_back(std::move(reply));
+        }
+    }
     replies.clear();
 }
 
 void TerminalScreen::wentAway() {
     gone_ = true;
     pending_.drop();
+    behind_ = false;
 }
 
 TerminalSize TerminalScreen::querySize() const {
@@ -58,16 +79,24 @@ std::optional<TerminalScreen::Nanoseconds> TerminalScreen::answerAwaitedUntil() 
 
 void TerminalScreen::presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency) {
     if (gone_ || !settleProfile(now, urgency == Presenter::Urgency::showEverything)) return;
+    if (behind_) {
+        frameOwed_ = true;
+        return;
+    }
     frame_.clear();
-    presenter_->present(machine, wholeMilliseconds(now), urgency, frame_);
+    presenter_->present(machine, wholeMilliseconds(now), frameOwed_ ? Presenter::Urgency::showEverything : urgency,
+                        frame_);
+    frameOwed_ = false;
     send(frame_);
     drawn_ = true;
 }
 
 void TerminalScreen::beforeChange(const TextMachine& machine, Nanoseconds now) {
-    // Every fade ends on time and exact, and nothing after it shows in its colours.
+    // Every fade ends on time and exact, and nothing after it shows in its colours: the clock
+    // is at the change, so the palette goes out now.
     if (presenter_ && drawn_ && presenter_->heldPaletteDue()) {
         presentFrame(machine, now, Presenter::Urgency::showEverything);
+        writePending();
     }
 }
 
@@ -77,20 +106,22 @@ void TerminalScreen::beforeWait(const TextMachine& machine, Nanoseconds now, Wai
 }
 
 bool TerminalScreen::showDue(const TextMachine& machine, Nanoseconds now) {
-    if (!presenter_) {
-        if (!settleProfile(now, false)) return false;
-    } else {
-        const std::optional<std::chrono::milliseconds> paletteDue = presenter_->heldPaletteDue();
-        if (!paletteDue || now < *paletteDue) return false;
-    }
+    const std::optional<Nanoseconds> due = deadline();
+    if (!due || now < *due) return false;
     presentFrame(machine, now, Presenter::Urgency::mayHoldPalette);
     return true;
 }
 
 std::optional<TerminalScreen::Nanoseconds> TerminalScreen::deadline() const {
-    if (!presenter_) return answerDeadline_;
+    if (gone_) return std::nullopt;
+    // Once the terminal has answered, the first frame is due at once.
+    if (!presenter_) return deviceAttributesCame() ? Nanoseconds(0) : answerDeadline_;
+    if (behind_) return std::nullopt;
+    if (frameOwed_) return Nanoseconds(0);
     return presenter_->heldPaletteDue();
 }
+
+bool TerminalScreen::followsTheClock() const { return !presenter_ || behind_ || frameOwed_; }
 
 int TerminalScreen::descriptor() const { return pending_.empty() || gone_ ? -1 : pending_.descriptor(); }
 
@@ -102,10 +133,23 @@ void TerminalScreen::resize(const TextMachine& machine, Nanoseconds now) {
 
 void TerminalScreen::leave(const TextMachine& machine, Nanoseconds now) {
     if (!presenter_ || !drawn_ || gone_) return;
-    presentFrame(machine, now, Presenter::Urgency::showEverything);
+    // The last screen only for a terminal that keeps up; what puts it back in any case.
+    if (!behind_) presentFrame(machine, now, Presenter::Urgency::showEverything);
     frame_.clear();
     presenter_->leave(machine, frame_);
+    frameOwed_ = false;
     send(frame_);
+}
+
+void TerminalScreen::letGo() {
+    if (!pending_.empty()) {
+        // A terminal that took nothing for that long is left as it is.
+        pending_.drop();
+        behind_ = false;
+        cutShort_ = true;
+        if (presenter_) presenter_->invalidate();
+    }
+    modes_.restore();
 }
 
 void TerminalScreen::resume(const TextMachine& machine, Nanoseconds now) {
@@ -117,27 +161,34 @@ void TerminalScreen::resume(const TextMachine& machine, Nanoseconds now) {
 
 void TerminalScreen::send(std::string_view bytes) {
     if (gone_) return;
+    if (cutShort_) {
+        pending_.append(std::string_view(&CancelSequence, 1));
+        cutShort_ = false;
+    }
     pending_.append(bytes);
-    writePending();
 }
 
 void TerminalScreen::writePending() {
-    while (!pending_.empty() && !gone_) {
-        switch (pending_.writeOnce()) {
-            case PendingOutput::Progress::wrote:
-                break;
-            case PendingOutput::Progress::interrupted:
-                // A terminal that does not read must not hold up the end of the run.
-                if (SignalInbox::endingSignalIn(signals_.peek())) pending_.drop();
-                break;
-            case PendingOutput::Progress::wouldBlock:
-                // The loop waits until the terminal takes more.
-                return;
-            case PendingOutput::Progress::failed:
-                wentAway();
-                return;
-        }
+    if (pending_.empty() || gone_) return;
+    // One write a turn of the loop: on the shared descriptor, where a write may block, a second
+    // one after a signal broke into the first would block again.
+    switch (pending_.writeOnce()) {
+        case PendingOutput::Progress::wrote:
+        case PendingOutput::Progress::wouldBlock:
+            break;
+        case PendingOutput::Progress::interrupted:
+            // A terminal that does not read must not hold up the end of the run.
+            if (SignalInbox::endingSignalIn(signals_.peek())) {
+                pending_.drop();
+                cutShort_ = true;
+                if (presenter_) presenter_->invalidate();
+            }
+            break;
+        case PendingOutput::Progress::failed:
+            wentAway();
+            return;
     }
+    behind_ = !pending_.empty();
 }
 
 }  // namespace zem

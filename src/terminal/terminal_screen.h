@@ -5,6 +5,12 @@
 // comes or as soon as the run does anything but wait. Standard output's bytes never reach the
 // terminal as they stand: the emulated console interprets them and the presenter shows the
 // result. Before a stop and at the end, the terminal is left as it was found.
+//
+// The terminal is written through a descriptor of the program's own that never blocks
+// (host/terminal_writer.h), and never holds up the run: it is sent one frame at a time, whole,
+// as far as it takes it. While it has not taken a frame no other is made; once it has, the
+// next frame brings it to the machine's latest state. No backlog grows, and no frame is cut in
+// the middle of a sequence or a character.
 
 #include <chrono>
 #include <optional>
@@ -17,6 +23,7 @@
 #include "host/pending_output.h"
 #include "host/signal_inbox.h"
 #include "host/terminal_modes.h"
+#include "host/terminal_writer.h"
 #include "terminal/presenter.h"
 #include "terminal/terminal_profile.h"
 #include "terminal/terminal_reply.h"
@@ -35,6 +42,8 @@ struct TerminalScreenSetup {
 class TerminalScreen final : public OutputSink {
 public:
     static constexpr std::chrono::milliseconds AnswerTimeout{300};
+    // The query asks for sixteen palette entries, the name and the attributes.
+    static constexpr std::size_t MaxAnswersKept = 64;
 
     // The inbox tells a write that a signal broke into whether the run is ending.
     TerminalScreen(const TerminalScreenSetup& setup, const SignalInbox& signals);
@@ -53,13 +62,16 @@ public:
     void beforeWait(const TextMachine& machine, Nanoseconds now, WaitKind kind) override;
     bool showDue(const TextMachine& machine, Nanoseconds now) override;
     std::optional<Nanoseconds> deadline() const override;
+    bool followsTheClock() const override;
+    // Where the terminal could not be opened anew, writes block and hold the waits as they must.
+    bool pendingHoldsWaits() const override { return !writer_.writesNeverBlock(); }
     int descriptor() const override;
     void writeReady() override { writePending(); }
     bool gone() const override { return gone_; }
     std::optional<Nanoseconds> answerAwaitedUntil() const override;
     void resize(const TextMachine& machine, Nanoseconds now) override;
     void leave(const TextMachine& machine, Nanoseconds now) override;
-    void letGo() override { modes_.restore(); }
+    void letGo() override;
     void resume(const TextMachine& machine, Nanoseconds now) override;
 
 private:
@@ -69,12 +81,15 @@ private:
     // screen must be shown; false while the answer may still come.
     bool settleProfile(Nanoseconds now, bool mustShow);
     void presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency);
+    // Adds bytes to what is pending; the console writes them once their moment has come.
     void send(std::string_view bytes);
+    // One write of what is pending, as far as the terminal takes it.
     void writePending();
 
     TerminalScreenSetup setup_;
     const SignalInbox& signals_;
     TerminalModes modes_;
+    TerminalWriter writer_;
     PendingOutput pending_;
     std::optional<Presenter> presenter_;
     std::vector<TerminalReply> replies_;
@@ -83,6 +98,13 @@ private:
     Nanoseconds answerDeadline_{0};
     bool gone_ = false;
     bool drawn_ = false;
+    // A write left bytes that the terminal did not take: no frame is made until it has.
+    bool behind_ = false;
+    // A frame was due while the terminal was behind: the next one, once it has caught up,
+    // shows everything.
+    bool frameOwed_ = false;
+    // What was pending was dropped, perhaps inside a sequence: the next write cancels it first.
+    bool cutShort_ = false;
     std::string frame_;
     std::string typedAhead_;
 };

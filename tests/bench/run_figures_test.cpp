@@ -57,5 +57,21 @@ TEST(RunFiguresTest, GivesNoWholeRunFiguresForARunThatTimedOut) {
     EXPECT_FALSE(figure(done, "worst fade / its N + 1 ms").has_value());
 }
 
+TEST(RunFiguresTest, PrivateMemoryMidRunIsTheSampleNearestTheMiddle) {
+    RecordedRun run;
+    run.endNs = 1'000 * NsPerMs;
+    run.memory = {{250 * NsPerMs, 180}, {480 * NsPerMs, 200}, {560 * NsPerMs, 230}, {900 * NsPerMs, 300}};
+    run.voluntarySwitches = 812;
+    const RunSummary summary = summarizeWholeRun(run, ZemappWaitsMs);
+    EXPECT_EQ(figure(summary, "private dirty memory mid-run, KB"), 200);
+    EXPECT_EQ(figure(summary, "private dirty memory, largest sample, KB"), 300);
+    EXPECT_EQ(figure(summary, "voluntary context switches"), 812);
+    EXPECT_FALSE(figure(summary, "involuntary context switches").has_value()) << "none read: none invented";
+
+    run.timedOut = true;
+    EXPECT_FALSE(figure(summarizeWholeRun(run, ZemappWaitsMs), "private dirty memory mid-run, KB").has_value())
+        << "a run cut short has no middle";
+}
+
 }  // namespace
 }  // namespace zem::bench

@@ -1,12 +1,15 @@
 // The real-time console on byte streams, as a run whose standard output is no terminal has it:
 // key bytes as they stand and Enter for every read after their end, standard output's bytes
-// out before the run waits, signals taken in hand at the next wait or key read.
+// out before the run waits, signals taken in hand at the next wait or key read; and, on a clock
+// of the test's own, waits no one can see passed over, with the clock catching up with the
+// schedule before anything else can be seen.
 
 #include "console/real_time_console.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "console/verbatim_keys.h"
 #include "console/verbatim_output.h"
 #include "support/test_pipe.h"
+#include "support/virtual_waiter.h"
 
 namespace zem {
 namespace {
@@ -110,6 +114,85 @@ INSTANTIATE_TEST_SUITE_P(Signals, RealTimeConsoleSignalTest, ::testing::ValuesIn
                          [](const ::testing::TestParamInfo<int>& signal) {
                              return std::string(sigabbrev_np(signal.param));
                          });
+
+// An output that has no memory left for its last screen.
+struct OutOfMemoryAtTheEnd final : OutputSink {
+    void deliver(std::span<const std::uint8_t>) override {}
+    int descriptor() const override { return -1; }
+    void writeReady() override {}
+    void leave(const TextMachine&, Nanoseconds) override { throw std::bad_alloc(); }
+    void letGo() override { letGoCalled = true; }
+
+    bool letGoCalled = false;
+};
+
+TEST(RealTimeConsoleEndTest, WithNoMemoryLeftForTheLastScreenTheDeviceIsStillPutBack) {
+    TestPipe keyPipe;
+    SignalInbox signals;
+    VerbatimKeys keys(keyPipe.readEnd());
+    OutOfMemoryAtTheEnd output;
+    RealTimeConsole console(keys, output, signals);
+    EXPECT_NO_THROW(console.finish());
+    EXPECT_TRUE(output.letGoCalled);
+}
+
+class AheadOfTheClockTest : public ::testing::Test {
+protected:
+    AheadOfTheClockTest()
+        : keys(keyPipe.readEnd()), output(outputPipe.writeEnd()), console(keys, output, signals, waiter) {}
+
+    // A fade's worth of steps with nothing written: nothing to be seen until it ends.
+    void thousandStepsOfOneMillisecond() {
+        for (int step = 0; step < 1000; ++step) console.delayMs(1);
+    }
+
+    TestPipe keyPipe;
+    TestPipe outputPipe;
+    SignalInbox signals;
+    test_support::VirtualWaiter waiter;
+    VerbatimKeys keys;
+    VerbatimOutput output;
+    RealTimeConsole console;
+};
+
+TEST_F(AheadOfTheClockTest, WaitsNoOneCanSeeArePassedOverAndTheNextChangeKeepsTheSchedule) {
+    thousandStepsOfOneMillisecond();
+    EXPECT_EQ(waiter.sleeps(), 0);
+    EXPECT_EQ(waiter.now(), std::chrono::milliseconds(0));
+    console.writeText("after the fade");
+    EXPECT_EQ(waiter.now(), std::chrono::milliseconds(1000)) << "written when the schedule says, not before";
+    EXPECT_EQ(waiter.sleeps(), 1);
+    console.delayMs(1);
+    EXPECT_EQ(outputPipe.readAvailable(), "after the fade");
+}
+
+TEST_F(AheadOfTheClockTest, AKeyIsReadOnlyOnceTheClockHasCaughtUp) {
+    ASSERT_TRUE(keyPipe.write("k"));
+    thousandStepsOfOneMillisecond();
+    EXPECT_EQ(console.readKey(), 'k');
+    EXPECT_EQ(waiter.now(), std::chrono::milliseconds(1000));
+}
+
+TEST_F(AheadOfTheClockTest, OutputBeforeAWaitGoesOutAtTheWaitsMomentNotBefore) {
+    std::vector<std::pair<long, std::string>> received;
+    waiter.beforePoll = [&](std::chrono::nanoseconds now) {
+        if (std::string bytes = outputPipe.readAvailable(); !bytes.empty())
+            received.emplace_back(std::chrono::duration_cast<std::chrono::milliseconds>(now).count(), bytes);
+    };
+    for (const char* caption : {"a", "b", "c"}) {
+        console.writeText(caption);
+        console.delayMs(40);
+    }
+    console.moveCursor(1, 1);
+    EXPECT_EQ(received, (std::vector<std::pair<long, std::string>>{{0, "a"}, {40, "b"}, {80, "c"}}));
+}
+
+TEST_F(AheadOfTheClockTest, ASignalEndsTheRunAtOnceHoweverFarAheadTheRunIs) {
+    thousandStepsOfOneMillisecond();
+    std::raise(SIGTERM);
+    EXPECT_THROW(console.writeText("after the fade"), RunInterrupted);
+    EXPECT_EQ(waiter.now(), std::chrono::milliseconds(0)) << "the schedule's second was not waited out first";
+}
 
 }  // namespace
 }  // namespace zem

@@ -1,5 +1,7 @@
-// What the real-time console's loop waits for and when it wakes: from the wait's own end, the
-// key source's and the output's deadlines, the answer the output awaits and its pending bytes.
+// The real-time console's loop, turn by turn, with time as an argument: when a wait in which
+// nothing can be seen is passed over at once, when bytes made for a moment wait for the clock,
+// when a frame due within a wait is shown at its own moment, when the run keeps to the clock
+// instead, and what each kind of goal sleeps on and until when.
 
 #include "console/wait_plan.h"
 
@@ -15,14 +17,16 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 using Kind = WaitGoal::Kind;
+using Step = LoopStep::Kind;
 
 constexpr int SignalFd = 3;
 constexpr int KeyFd = 4;
 constexpr int OutputFd = 5;
-constexpr nanoseconds Now = milliseconds(1000);
 
 struct FakeKeys final : KeySource {
-    int descriptor(bool keyWanted) const override { return readsOnlyWhenWanted && !keyWanted ? -1 : KeyFd; }
+    int descriptor(const KeyboardQueue&, bool keyWanted) const override {
+        return readsOnlyWhenWanted && !keyWanted ? -1 : KeyFd;
+    }
     void read(Nanoseconds, KeyboardQueue&) override {}
     void giveDueKeys(Nanoseconds, bool, KeyboardQueue&) override {}
     std::optional<Nanoseconds> deadline() const override { return due; }
@@ -31,157 +35,373 @@ struct FakeKeys final : KeySource {
     std::optional<nanoseconds> due;
 };
 
+// What the loop asks of an output, set by each case.
 struct FakeOutput final : OutputSink {
     void deliver(std::span<const std::uint8_t>) override {}
     int descriptor() const override { return pending ? OutputFd : -1; }
     void writeReady() override {}
     std::optional<Nanoseconds> deadline() const override { return due; }
+    bool followsTheClock() const override { return followsClock; }
+    bool pendingHoldsWaits() const override { return holdsWaits; }
     std::optional<Nanoseconds> answerAwaitedUntil() const override { return answerBy; }
 
     bool pending = false;
+    bool holdsWaits = false;
+    bool followsClock = false;
     std::optional<nanoseconds> due;
     std::optional<nanoseconds> answerBy;
 };
 
 std::optional<nanoseconds> at(int ms) { return milliseconds(ms); }
 
-struct WakeCase {
+struct StepCase {
     const char* name;
     WaitGoal goal;
+    int nowMs;
+    int atMs;          // where a delay's loop stands
+    int pendingForMs;  // the moment of the pending bytes
+    FakeOutput output;
     std::optional<nanoseconds> keysDue;
-    std::optional<nanoseconds> outputDue;
-    std::optional<nanoseconds> answerBy;
-    bool outputPending;
-    std::optional<nanoseconds> wake;
+    bool keyInKeyboard;
+    Step step;
+    std::optional<nanoseconds> showAt = std::nullopt;  // show
+    std::optional<nanoseconds> wake = std::nullopt;    // sleep
+    bool pollsOutput = false;                          // sleep: the output's descriptor is in the plan
 
-    friend void PrintTo(const WakeCase& c, std::ostream* out) { *out << c.name; }
+    friend void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class WakeTimeTest : public ::testing::TestWithParam<WakeCase> {};
+FakeOutput pendingBytes(bool holdsWaits) {
+    FakeOutput output;
+    output.pending = true;
+    output.holdsWaits = holdsWaits;
+    return output;
+}
 
-TEST_P(WakeTimeTest, TheEarliestTimeThatMatters) {
-    const WakeCase& c = GetParam();
+FakeOutput frameDue(int ms, bool followsClock = false) {
+    FakeOutput output;
+    output.due = milliseconds(ms);
+    output.followsClock = followsClock;
+    return output;
+}
+
+FakeOutput followingTheClock(std::optional<nanoseconds> due = std::nullopt, bool pending = false) {
+    FakeOutput output;
+    output.followsClock = true;
+    output.due = due;
+    output.pending = pending;
+    return output;
+}
+
+FakeOutput awaitingAnswer(int ms) {
+    FakeOutput output;
+    output.answerBy = milliseconds(ms);
+    return output;
+}
+
+// A delay from 100 to 101 ms, as a fade's step is.
+constexpr WaitGoal FadeStep{Kind::delay, milliseconds(100), milliseconds(101)};
+// A delay from 100 to 140 ms, as a caption's is.
+constexpr WaitGoal CaptionWait{Kind::delay, milliseconds(100), milliseconds(140)};
+
+class NextStepTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(NextStepTest, Turn) {
+    const StepCase& c = GetParam();
     FakeKeys keys;
     keys.due = c.keysDue;
-    FakeOutput output;
-    output.due = c.outputDue;
-    output.answerBy = c.answerBy;
-    output.pending = c.outputPending;
-    EXPECT_EQ(planWait(c.goal, Now, SignalFd, keys, c.goal.kind == Kind::key, output).wake, c.wake);
+    KeyboardQueue keyboard;
+    if (c.keyInKeyboard) keyboard.push('k');
+    const LoopState state{milliseconds(c.nowMs), milliseconds(c.atMs), milliseconds(c.pendingForMs)};
+    const LoopStep step = nextStep(c.goal, state, SignalFd, keys, keyboard, c.output);
+    ASSERT_EQ(step.kind, c.step);
+    if (c.step == Step::show) {
+        EXPECT_EQ(step.showAt, *c.showAt);
+    }
+    if (c.step != Step::sleep) return;
+    EXPECT_EQ(step.plan.wake, c.wake);
+    EXPECT_EQ(step.plan.descriptors[WaitPlan::OutputSlot].fd, c.pollsOutput ? OutputFd : -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Goals, WakeTimeTest,
+    Turns, NextStepTest,
     ::testing::Values(
-        WakeCase{"ADelayAloneWakesAtItsEnd", {Kind::deadline, milliseconds(1010)}, {}, {}, {}, false, at(1010)},
-        WakeCase{"AnEscapeSettlingFirst", {Kind::deadline, milliseconds(1010)}, at(1004), {}, {}, false, at(1004)},
-        WakeCase{"AHeldPaletteFirst", {Kind::deadline, milliseconds(1010)}, at(1008), at(1006), {}, false, at(1006)},
-        WakeCase{"TheDelayFirst", {Kind::deadline, milliseconds(1010)}, at(1030), at(1020), {}, false, at(1010)},
-        // Its end come, a delay waits only for its output to go out, not at once again and again.
-        WakeCase{"ADelayOverButForItsOutput", {Kind::deadline, milliseconds(990)}, {}, {}, {}, true, std::nullopt},
-        WakeCase{"ADelayOverButForItsOutputAndAPalette",
-                 {Kind::deadline, milliseconds(990)},
+        // The run ahead of the clock: nothing can be seen before the step's end, so it is over at once.
+        StepCase{"AFadeStepWithNothingToShowIsPassedOver", FadeStep, 40, 100, 100, {}, {}, false, Step::reached},
+        StepCase{
+            "AFadeStepWithTheNextFrameAfterItsEnd", FadeStep, 40, 100, 100, frameDue(112), {}, false, Step::reached},
+        // An Escape settling is for a key read to see, not a delay.
+        StepCase{"AnEscapeSettlingIsNoReasonToSleep", FadeStep, 40, 100, 100, {}, at(100), false, Step::reached},
+        // What was made at the step's start goes out once the clock is there, not before.
+        StepCase{"BytesForAMomentToComeWaitForIt",
+                 FadeStep,
+                 40,
+                 100,
+                 100,
+                 pendingBytes(false),
                  {},
-                 at(1012),
+                 false,
+                 Step::sleep,
+                 {},
+                 at(100),
+                 false},
+        StepCase{"BytesWhoseMomentHasComeAreWrittenAtOnce",
+                 FadeStep,
+                 100,
+                 100,
+                 100,
+                 pendingBytes(false),
+                 {},
+                 false,
+                 Step::write},
+        // Bytes of a stream whose writes block hold the wait until they are out.
+        StepCase{"ABlockingStreamsBytesHoldTheWait",
+                 FadeStep,
+                 100,
+                 100,
+                 100,
+                 pendingBytes(true),
+                 {},
+                 false,
+                 Step::sleep,
+                 {},
+                 std::nullopt,
+                 true},
+        // A frame due within a wait shows the wait's state at the frame's own moment.
+        StepCase{
+            "AFrameDueWithinACaptionWait", CaptionWait, 40, 100, 100, frameDue(112), {}, false, Step::show, at(112)},
+        StepCase{"AFrameDueBeforeTheLoopStandsIsShownWhereItStands",
+                 CaptionWait,
+                 40,
+                 120,
+                 120,
+                 frameDue(112),
+                 {},
+                 false,
+                 Step::show,
+                 at(120)},
+        StepCase{"AFrameDueAtTheEndBelongsToTheNextWait",
+                 CaptionWait,
+                 40,
+                 100,
+                 100,
+                 frameDue(140),
+                 {},
+                 false,
+                 Step::reached},
+        // Keeping to the clock: every wait is slept through, frames shown where the clock is.
+        StepCase{"FollowingTheClockAWaitIsSleptThrough",
+                 FadeStep,
+                 100,
+                 100,
+                 100,
+                 followingTheClock(),
+                 {},
+                 false,
+                 Step::sleep,
+                 {},
+                 at(101),
+                 false},
+        StepCase{"FollowingTheClockAWaitEndsWithTheClock",
+                 FadeStep,
+                 101,
+                 101,
+                 100,
+                 followingTheClock(),
+                 {},
+                 false,
+                 Step::reached},
+        StepCase{"FollowingTheClockADueFrameIsShownWhereTheClockIs",
+                 CaptionWait,
+                 120,
+                 120,
+                 100,
+                 followingTheClock(at(0)),
+                 {},
+                 false,
+                 Step::show,
+                 at(120)},
+        StepCase{"FollowingTheClockItWakesForTheNextFrame",
+                 CaptionWait,
+                 105,
+                 105,
+                 100,
+                 followingTheClock(at(130)),
+                 {},
+                 false,
+                 Step::sleep,
+                 {},
+                 at(130),
+                 false},
+        StepCase{"ATerminalBehindIsWrittenAsItTakesMore",
+                 CaptionWait,
+                 105,
+                 105,
+                 100,
+                 followingTheClock(std::nullopt, true),
+                 {},
+                 false,
+                 Step::sleep,
+                 {},
+                 at(140),
+                 true},
+        // Catching up: the clock at the moment the run stands at, nothing else.
+        StepCase{"CatchingUpSleepsUntilTheMoment",
+                 {Kind::moment, {}, milliseconds(300)},
+                 40,
+                 0,
+                 0,
+                 {},
+                 {},
+                 false,
+                 Step::sleep,
+                 {},
+                 at(300),
+                 false},
+        StepCase{"CaughtUp", {Kind::moment, {}, milliseconds(300)}, 300, 0, 0, frameDue(200), {}, false, Step::reached},
+        // A key: what the keys and the output have due, and the echo out first on a stream.
+        StepCase{"AKeyWithNothingDue", {Kind::key}, 100, 0, 100, {}, {}, false, Step::sleep, {}, std::nullopt, false},
+        StepCase{"AKeyAndAnEscapeSettling",
+                 {Kind::key},
+                 100,
+                 0,
+                 100,
+                 frameDue(300),
+                 at(150),
+                 false,
+                 Step::sleep,
+                 {},
+                 at(150),
+                 false},
+        StepCase{"AKeyAndAFrameDue", {Kind::key}, 100, 0, 100, frameDue(90), {}, false, Step::show, at(100)},
+        StepCase{"AKeyInTheKeyboard", {Kind::key}, 100, 0, 100, {}, {}, true, Step::reached},
+        StepCase{"AKeyInTheKeyboardButTheEchoNotOut",
+                 {Kind::key},
+                 100,
+                 0,
+                 100,
+                 pendingBytes(true),
                  {},
                  true,
-                 at(1012)},
-        // A key has no time of its own: only what the keys and the output have due.
-        WakeCase{"AKeyWithNothingDue", {Kind::key}, {}, {}, {}, false, std::nullopt},
-        WakeCase{"AKeyAndAnEscapeSettling", {Kind::key}, at(1050), at(1100), {}, false, at(1050)},
-        WakeCase{"AKeyAndTheTerminalsAnswerDeadline", {Kind::key}, {}, at(1300), {}, false, at(1300)},
-        // Letting go, nothing is due but the answer: a held palette or Escape is of no use now.
-        WakeCase{"TheAnswerAwaited", {Kind::answer}, at(1010), at(1005), at(1300), false, at(1300)},
-        WakeCase{"TheAnswersTimeUpButForOutput", {Kind::answer}, {}, {}, at(900), true, std::nullopt},
-        WakeCase{"DrainingOutput", {Kind::drained}, at(1010), at(1005), {}, true, std::nullopt}),
-    [](const ::testing::TestParamInfo<WakeCase>& c) { return std::string(c.param.name); });
+                 Step::sleep,
+                 {},
+                 std::nullopt,
+                 true},
+        // Letting go: the answer, then what is pending, each no longer than the let-go allows.
+        StepCase{"TheAnswerAwaited",
+                 {Kind::answer, {}, milliseconds(180)},
+                 100,
+                 0,
+                 0,
+                 awaitingAnswer(300),
+                 at(110),
+                 false,
+                 Step::sleep,
+                 {},
+                 at(180),
+                 false},
+        StepCase{"TheAnswerAwaitedNoLongerThanItsTime",
+                 {Kind::answer, {}, milliseconds(180)},
+                 100,
+                 0,
+                 0,
+                 awaitingAnswer(150),
+                 {},
+                 false,
+                 Step::sleep,
+                 {},
+                 at(150),
+                 false},
+        StepCase{"TheAnswersTimeUp",
+                 {Kind::answer, {}, milliseconds(180)},
+                 180,
+                 0,
+                 0,
+                 awaitingAnswer(300),
+                 {},
+                 false,
+                 Step::reached},
+        StepCase{"Draining",
+                 {Kind::drained, {}, milliseconds(180)},
+                 100,
+                 0,
+                 500,
+                 pendingBytes(false),
+                 {},
+                 false,
+                 Step::sleep,
+                 {},
+                 at(180),
+                 true},
+        StepCase{"ADeviceThatTookNothingIsLeftAsItIs",
+                 {Kind::drained, {}, milliseconds(180)},
+                 180,
+                 0,
+                 0,
+                 pendingBytes(true),
+                 {},
+                 false,
+                 Step::reached}),
+    [](const ::testing::TestParamInfo<StepCase>& c) { return std::string(c.param.name); });
 
 TEST(WaitPlanTest, TheRunsOwnWaitsHearSignalsAndLettingGoDoesNot) {
     FakeKeys keys;
-    FakeOutput output;
-    for (const Kind kind : {Kind::deadline, Kind::key}) {
-        EXPECT_EQ(planWait({kind, Now}, Now, SignalFd, keys, false, output).descriptors[WaitPlan::SignalSlot].fd,
-                  SignalFd);
+    KeyboardQueue keyboard;
+    FakeOutput output = followingTheClock();
+    const LoopState state{milliseconds(0), milliseconds(0), milliseconds(0)};
+    for (const WaitGoal goal : {FadeStep, WaitGoal{Kind::moment, {}, milliseconds(10)}, WaitGoal{Kind::key}}) {
+        const LoopStep step = nextStep(goal, state, SignalFd, keys, keyboard, output);
+        ASSERT_EQ(step.kind, Step::sleep);
+        EXPECT_EQ(step.plan.descriptors[WaitPlan::SignalSlot].fd, SignalFd);
     }
+    output.answerBy = milliseconds(10);
+    output.pending = true;
     for (const Kind kind : {Kind::answer, Kind::drained}) {
-        EXPECT_EQ(planWait({kind}, Now, SignalFd, keys, false, output).descriptors[WaitPlan::SignalSlot].fd, -1);
+        const LoopStep step = nextStep({kind, {}, milliseconds(10)}, state, SignalFd, keys, keyboard, output);
+        ASSERT_EQ(step.kind, Step::sleep);
+        EXPECT_EQ(step.plan.descriptors[WaitPlan::SignalSlot].fd, -1);
     }
 }
 
-TEST(WaitPlanTest, KeysAreReadAsTheSourceWantsAndOutputWrittenOnlyWhilePending) {
+TEST(WaitPlanTest, KeysAreReadAsTheSourceWants) {
     FakeKeys keys;
     keys.readsOnlyWhenWanted = true;
-    FakeOutput output;
-    const WaitPlan idle = planWait({Kind::key}, Now, SignalFd, keys, false, output);
-    EXPECT_EQ(idle.descriptors[WaitPlan::KeySlot].fd, -1);
-    EXPECT_EQ(idle.descriptors[WaitPlan::OutputSlot].fd, -1);
-
-    output.pending = true;
-    const WaitPlan busy = planWait({Kind::key}, Now, SignalFd, keys, true, output);
-    EXPECT_EQ(busy.descriptors[WaitPlan::KeySlot].fd, KeyFd);
-    EXPECT_EQ(busy.descriptors[WaitPlan::KeySlot].events, POLLIN);
-    EXPECT_EQ(busy.descriptors[WaitPlan::OutputSlot].fd, OutputFd);
-    EXPECT_EQ(busy.descriptors[WaitPlan::OutputSlot].events, POLLOUT);
+    FakeOutput output = followingTheClock();
+    KeyboardQueue keyboard;
+    const LoopState state{milliseconds(0), milliseconds(0), milliseconds(0)};
+    const LoopStep duringADelay = nextStep(FadeStep, state, SignalFd, keys, keyboard, output);
+    EXPECT_EQ(duringADelay.plan.descriptors[WaitPlan::KeySlot].fd, -1);
+    const LoopStep forAKey = nextStep({Kind::key}, state, SignalFd, keys, keyboard, output);
+    EXPECT_EQ(forAKey.plan.descriptors[WaitPlan::KeySlot].fd, KeyFd);
+    EXPECT_EQ(forAKey.plan.descriptors[WaitPlan::KeySlot].events, POLLIN);
 }
 
-struct ReachedCase {
+struct StandingCase {
     const char* name;
-    WaitGoal goal;
-    bool keyboardEmpty;
-    std::optional<nanoseconds> answerBy;
-    bool reached;
+    bool followsClock;
+    int atMs;
+    int nowMs;
+    int standsMs;
 
-    friend void PrintTo(const ReachedCase& c, std::ostream* out) { *out << c.name; }
+    friend void PrintTo(const StandingCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class GoalReachedTest : public ::testing::TestWithParam<ReachedCase> {};
+class StandingTest : public ::testing::TestWithParam<StandingCase> {};
 
-TEST_P(GoalReachedTest, WithNothingPending) {
-    const ReachedCase& c = GetParam();
+TEST_P(StandingTest, WithinACaptionWait) {
+    const StandingCase& c = GetParam();
     FakeOutput output;
-    output.answerBy = c.answerBy;
-    EXPECT_EQ(goalReached(c.goal, Now, c.keyboardEmpty, output), c.reached);
-    output.pending = true;
-    EXPECT_FALSE(goalReached(c.goal, Now, c.keyboardEmpty, output)) << "what the run wrote is out before it goes on";
+    output.followsClock = c.followsClock;
+    EXPECT_EQ(standingAt(CaptionWait, milliseconds(c.atMs), milliseconds(c.nowMs), output), milliseconds(c.standsMs));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Goals, GoalReachedTest,
-    ::testing::Values(ReachedCase{"ADelayBeforeItsEnd", {Kind::deadline, Now + nanoseconds(1)}, true, {}, false},
-                      ReachedCase{"ADelayAtItsEnd", {Kind::deadline, Now}, true, {}, true},
-                      ReachedCase{"AKeyNotYetTyped", {Kind::key}, true, {}, false},
-                      ReachedCase{"AKeyInTheKeyboard", {Kind::key}, false, {}, true},
-                      ReachedCase{"AnAnswerThatMayStillCome", {Kind::answer}, true, Now + nanoseconds(1), false},
-                      ReachedCase{"AnAnswerWhoseTimeIsUp", {Kind::answer}, true, Now, true},
-                      ReachedCase{"NoAnswerAwaited", {Kind::answer}, true, {}, true},
-                      ReachedCase{"Drained", {Kind::drained}, true, {}, true}),
-    [](const ::testing::TestParamInfo<ReachedCase>& c) { return std::string(c.param.name); });
-
-struct TimeoutCase {
-    const char* name;
-    std::optional<nanoseconds> wake;
-    std::optional<timespec> timeout;
-
-    friend void PrintTo(const TimeoutCase& c, std::ostream* out) { *out << c.name; }
-};
-
-class PollTimeoutTest : public ::testing::TestWithParam<TimeoutCase> {};
-
-TEST_P(PollTimeoutTest, FromNow) {
-    const std::optional<timespec> timeout = timeoutUntil(GetParam().wake, Now);
-    ASSERT_EQ(timeout.has_value(), GetParam().timeout.has_value());
-    if (!timeout) return;
-    EXPECT_EQ(timeout->tv_sec, GetParam().timeout->tv_sec);
-    EXPECT_EQ(timeout->tv_nsec, GetParam().timeout->tv_nsec);
-}
-
-INSTANTIATE_TEST_SUITE_P(Wakes, PollTimeoutTest,
-                         ::testing::Values(TimeoutCase{"NoneSleepsUntilSomethingIsReady", std::nullopt, std::nullopt},
-                                           TimeoutCase{"APastTimeDoesNotSleep", Now - milliseconds(5), timespec{0, 0}},
-                                           TimeoutCase{"NowDoesNotSleep", Now, timespec{0, 0}},
-                                           TimeoutCase{"SecondsAndNanoseconds", Now + nanoseconds(2'000'000'123),
-                                                       timespec{2, 123}}),
-                         [](const ::testing::TestParamInfo<TimeoutCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moments, StandingTest,
+                         ::testing::Values(StandingCase{"AheadOfTheClockItStandsWhereItIs", false, 100, 40, 100},
+                                           StandingCase{"KeepingToTheClockItStandsWhereTheClockIs", true, 100, 120,
+                                                        120},
+                                           StandingCase{"NeverBeforeWhereItStood", true, 112, 105, 112},
+                                           StandingCase{"NeverPastTheWaitsEnd", true, 100, 190, 140}),
+                         [](const ::testing::TestParamInfo<StandingCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace zem

@@ -17,7 +17,7 @@ using std::chrono::nanoseconds;
 struct LagCase {
     const char* name;
     nanoseconds scheduledAt;  // when the next wait of 10 ms begins, the last deadline at 100 ms
-    nanoseconds deadline;
+    nanoseconds deadline;     // the wait's start in the schedule is 10 ms before
 
     friend void PrintTo(const LagCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -27,7 +27,7 @@ class DeadlineClockLagTest : public ::testing::TestWithParam<LagCase> {};
 TEST_P(DeadlineClockLagTest, TheNextDeadline) {
     DeadlineClock clock;
     clock.restart(milliseconds(100));
-    clock.schedule(milliseconds(10), GetParam().scheduledAt);
+    EXPECT_EQ(clock.schedule(milliseconds(10), GetParam().scheduledAt), GetParam().deadline - milliseconds(10));
     EXPECT_EQ(clock.deadline(), GetParam().deadline);
 }
 

@@ -17,8 +17,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "support/program_run.h"
 
 namespace zem::test_support {
 
@@ -144,6 +148,110 @@ inline TerminalRunResult runOnTerminal(const TerminalLaunch& launch) {
         if (!answered && result.written.find(DeviceAttributesRequest) != std::string::npos)
             answered = type(launch.answer);
         if (answered && !typed && !result.written.empty()) typed = type(launch.keys);
+    }
+    termios after{};
+    result.modesAsFound = ::tcgetattr(slave, &after) == 0 && sameModes(before, after);
+    ::close(slave);
+    ::close(master);
+    return result;
+}
+
+// How the terminal behaves during a run.
+struct TerminalPlan {
+    // Typed once the program has written its first byte, as fast as the terminal takes them.
+    std::string keys{};
+    // Runs in the child just before the program starts.
+    std::function<void()> childSetup{};
+    // From the program's first byte on, the terminal reads nothing more (a stalled link).
+    bool stopsReading = false;
+    // A signal sent this long after the program's first byte.
+    std::optional<std::pair<int, std::chrono::milliseconds>> signal{};
+    std::chrono::seconds timeLimit{60};
+};
+
+struct TerminalSessionResult : TerminalRunResult {
+    // From the signal to the program's end; none when no signal was sent or it did not end.
+    std::optional<std::chrono::milliseconds> endedAfterSignal;
+    long peakResidentKb = 0;  // the program's own high-water mark, as last seen after its first byte
+};
+
+// TERM says xterm.
+inline TerminalSessionResult runOnTerminal(const std::string& program, const std::filesystem::path& directory,
+                                           const TerminalPlan& plan) {
+    using Clock = std::chrono::steady_clock;
+    TerminalSessionResult result;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
+    const char* slaveName = ::ptsname(master);
+    // The test holds the far side open too, so that the terminal and its settings outlast the program.
+    const int slave = slaveName ? ::open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (slave < 0) {
+        ::close(master);
+        return result;
+    }
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ::ioctl(master, TIOCSWINSZ, &size);
+    termios before{};
+    ::tcgetattr(slave, &before);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        if (::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(126);
+        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(slave, fd);
+        if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        ::setenv("TERM", "xterm-256color", 1);
+        ::unsetenv("COLORTERM");
+        if (plan.childSetup) plan.childSetup();
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    const auto readAvailable = [&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
+            result.written.append(buffer, static_cast<std::size_t>(n));
+        }
+    };
+    const auto limit = Clock::now() + plan.timeLimit;
+    std::optional<Clock::time_point> firstByte;
+    std::optional<Clock::time_point> signalled;
+    std::size_t typed = 0;
+    int status = 0;
+    for (;;) {
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            if (signalled) {
+                result.endedAfterSignal =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *signalled);
+            }
+            if (!plan.stopsReading) readAvailable();
+            result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (Clock::now() >= limit) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            break;
+        }
+        // Once it has written, the process is the program's own and no longer a copy of the test.
+        if (firstByte) result.peakResidentKb = std::max(result.peakResidentKb, residentHighWaterKb(child));
+        if (firstByte && plan.signal && !signalled && Clock::now() >= *firstByte + plan.signal->second) {
+            ::kill(child, plan.signal->first);
+            signalled = Clock::now();
+        }
+        const bool reading = !firstByte || !plan.stopsReading;
+        const bool typing = firstByte && typed < plan.keys.size();
+        pollfd fd{master, static_cast<short>((reading ? POLLIN : 0) | (typing ? POLLOUT : 0)), 0};
+        if (::poll(&fd, 1, 10) <= 0) continue;
+        if (reading && (fd.revents & POLLIN)) {
+            readAvailable();
+            if (!firstByte && !result.written.empty()) firstByte = Clock::now();
+        }
+        if (typing && (fd.revents & POLLOUT)) {
+            const ssize_t n = ::write(master, plan.keys.data() + typed, plan.keys.size() - typed);
+            if (n > 0) typed += static_cast<std::size_t>(n);
+        }
     }
     termios after{};
     result.modesAsFound = ::tcgetattr(slave, &after) == 0 && sameModes(before, after);

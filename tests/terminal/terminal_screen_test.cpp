@@ -1,15 +1,14 @@
 // The terminal as the real-time console's keys and screen, between waits: what reaches the
 // terminal before the screen changes, while the terminal is being asked what it can do, when
-// it takes its output slowly or goes away, and when the run lets go of it.
+// it goes away, and when the run lets go of it. (A terminal that reads slowly or not at all:
+// stalled_terminal_test.cpp.)
 
 #include "terminal/terminal_screen.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <csignal>
 #include <string>
-#include <thread>
 
 #include "console/real_time_console.h"
 #include "console/run_interrupted.h"
@@ -97,61 +96,14 @@ TEST_F(TerminalScreenTest, TheTerminalGoingAwayEndsTheRunAsAHangUp) {
     TerminalRun run(*this, "linux");
     input.closeWriteEnd();
     try {
+        // Seen as the run next sleeps: here, as the clock catches up with the wait before a change.
         run.console.delayMs(1);
+        run.console.moveCursor(1, 1);
         FAIL() << "the run went on without its terminal";
     } catch (const RunInterrupted& interrupted) {
         EXPECT_EQ(interrupted.signal, SIGHUP);
     }
     run.console.finish();
-}
-
-// A run of two waits, from its start to its end.
-void twoWaits(RealTimeConsole& console) {
-    console.writeText("waiting\n");
-    console.delayMs(1);
-    console.writeText("still waiting\n");
-    console.delayMs(1);
-    console.finish();
-}
-
-TEST_F(TerminalScreenTest, ATerminalThatTakesItsOutputSlowlyGetsEveryByteInOrder) {
-    std::string atOnce;
-    {
-        TestPipe freeOutput;
-        TerminalScreen screen({.outputFd = freeOutput.writeEnd(),
-                               .keyboardFd = input.readEnd(),
-                               .encoding = TextEncoding::utf8,
-                               .environment = {.term = "linux"}},
-                              signals);
-        TerminalKeys keys(input.readEnd(), TextEncoding::utf8, {}, screen);
-        RealTimeConsole console(keys, screen, signals);
-        twoWaits(console);
-        atOnce = freeOutput.readAvailable();
-    }
-    ASSERT_FALSE(atOnce.empty());
-
-    // The terminal's buffer full before the run starts: the first frame cannot go out at once.
-    std::string filler;
-    while (output.write(std::string(4096, 'x'))) filler += std::string(4096, 'x');
-    std::string received;
-    std::thread terminal([this, &received] {
-        char buffer[4096];
-        for (;;) {
-            pollfd ready{output.readEnd(), POLLIN, 0};
-            ::poll(&ready, 1, -1);
-            const ssize_t n = ::read(output.readEnd(), buffer, sizeof buffer);
-            if (n == 0) return;
-            if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
-        }
-    });
-    {
-        TerminalRun run(*this, "linux");
-        twoWaits(run.console);
-    }
-    output.closeWriteEnd();
-    terminal.join();
-    ASSERT_TRUE(received.starts_with(filler));
-    EXPECT_EQ(received.substr(filler.size()), atOnce);
 }
 
 }  // namespace
