@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "host/deadline_clock.h"
+
 namespace zem {
 namespace {
 
@@ -47,8 +49,12 @@ LoopStep nextStep(const WaitGoal& goal, const LoopState& state, int signalDescri
                 if (holds) return sleep(std::nullopt);
                 if (writable) return LoopStep{LoopStep::Kind::write};
                 // A frame due within the delay shows the state of the delay, at its own moment;
-                // with nothing to be seen before its end, the delay is over at once.
-                if (due && *due < goal.until) return show(std::max(*due, state.at));
+                // with nothing to be seen before its end, the delay is over at once. Frames count
+                // in whole milliseconds: one due in the millisecond the delay ends in is the next
+                // wait's, as in a run in virtual time.
+                if (due && wholeMilliseconds(*due) < wholeMilliseconds(goal.until)) {
+                    return show(std::max(*due, state.at));
+                }
                 return reached;
             }
             if (due && *due <= state.at) return show(state.at);

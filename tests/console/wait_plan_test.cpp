@@ -14,6 +14,7 @@
 namespace zem {
 namespace {
 
+using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 using Kind = WaitGoal::Kind;
@@ -189,6 +190,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  false,
                  Step::reached},
+        // A step that ends a fraction of a millisecond past a frame's slot leaves it to the next.
+        StepCase{"AFrameDueInTheMillisecondAStepEndsIn",
+                 {Kind::delay, microseconds(99'300), microseconds(100'300)},
+                 40,
+                 99,
+                 99,
+                 frameDue(100),
+                 {},
+                 false,
+                 Step::reached},
+        StepCase{"AFrameDueAWholeMillisecondBeforeAWaitEnds",
+                 {Kind::delay, microseconds(99'300), microseconds(101'300)},
+                 40,
+                 99,
+                 99,
+                 frameDue(100),
+                 {},
+                 false,
+                 Step::show,
+                 at(100)},
         // Keeping to the clock: every wait is slept through, frames shown where the clock is.
         StepCase{"FollowingTheClockAWaitIsSleptThrough",
                  FadeStep,
