@@ -46,7 +46,15 @@ TEST_F(HostileTerminal, OneSignalEndsARunWhoseTerminalHasStoppedReading) {
     EXPECT_NE(std::find(allowed.begin(), allowed.end(), readWholeFile(directory / "ZEM.APP")), allowed.end());
 }
 
+// AddressSanitizer reserves far more address space than the limit allows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
 TEST_F(HostileTerminal, ThirtyMegabytesPastedUnderASixteenMegabyteLimitAreTakenAsTheyAreNeeded) {
+    if (UnderAddressSanitizer) GTEST_SKIP() << "no run fits a 16 MB address space under AddressSanitizer";
     // Lines of text with corrections (the terminal's Backspace is DEL), many times what the
     // forms hold, all typed at once.
     std::string keys = "x";
