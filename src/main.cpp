@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "console/real_time_console.h"
@@ -35,22 +35,21 @@ int runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbox& signa
 
 // Standard output is a terminal: the machine's screen is drawn on it, and keys are decoded
 // from it when standard input is the terminal too.
-int runOnTerminal(zem::PreparedApplicationFile file) {
+int runOnTerminal(zem::PreparedApplicationFile file, std::optional<zem::TextEncoding> encoding) {
     std::setlocale(LC_CTYPE, "");
     zem::SignalInbox signals;
-    const zem::TextEncoding encoding =
-        std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? zem::TextEncoding::utf8 : zem::TextEncoding::codePage437;
     const bool keysFromTerminal = ::isatty(STDIN_FILENO) == 1;
     zem::TerminalScreen screen({.outputFd = STDOUT_FILENO,
                                 .keyboardFd = keysFromTerminal ? STDIN_FILENO : -1,
-                                .encoding = encoding,
+                                .chosenEncoding = encoding,
+                                .localeEncoding = zem::encodingOfCharacterSet(nl_langinfo(CODESET)),
                                 .environment = zem::TerminalEnvironment::fromProcess()},
                                signals);
     if (!keysFromTerminal) {
         zem::VerbatimKeys keys(STDIN_FILENO);
         return runOn(keys, screen, signals, std::move(file));
     }
-    zem::TerminalKeys keys(STDIN_FILENO, encoding, screen);
+    zem::TerminalKeys keys(STDIN_FILENO, screen);
     return runOn(keys, screen, signals, std::move(file));
 }
 
@@ -68,7 +67,7 @@ int main(int argc, char* argv[]) {
     zem::ProgramStart start = zem::startProgram(argc, argv);
     if (start.exitStatus) return *start.exitStatus;
     const bool previousKept = start.file.previousKept();
-    const int status =
-        ::isatty(STDOUT_FILENO) == 1 ? runOnTerminal(std::move(start.file)) : runOnByteStreams(std::move(start.file));
+    const int status = ::isatty(STDOUT_FILENO) == 1 ? runOnTerminal(std::move(start.file), start.encoding)
+                                                    : runOnByteStreams(std::move(start.file));
     return zem::finishProgram(status, previousKept);
 }

@@ -16,7 +16,8 @@ constexpr int ExitStartFailed = 1;
 }  // namespace
 
 ProgramStart startProgram(int argc, char* argv[]) {
-    if (const std::optional<int> answered = answerCommandLine(argc, argv)) return {answered, {}};
+    const CommandLineAnswer answer = answerCommandLine(argc, argv);
+    if (answer.exitStatus) return {answer.exitStatus, {}};
     if (const int error = fillClosedStandardDescriptors(); error != 0) {
         std::fprintf(stderr, "zemapp: cannot open /dev/null: %s\n", std::strerror(error));
         return {ExitStartFailed, {}};
@@ -26,7 +27,7 @@ ProgramStart startProgram(int argc, char* argv[]) {
     if (!file.isReady()) {
         return {reportOutcome({RunOutcome::Kind::fileNotCreated, file.failure().describe()}), {}};
     }
-    return {std::nullopt, std::move(file)};
+    return {std::nullopt, std::move(file), answer.encoding};
 }
 
 int finishProgram(int runStatus, bool previousKept) {

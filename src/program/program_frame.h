@@ -6,12 +6,14 @@
 #include <optional>
 
 #include "appfile/prepared_application_file.h"
+#include "text/text_encoding.h"
 
 namespace zem {
 
 struct ProgramStart {
-    std::optional<int> exitStatus;  // the program ends here, with this status
-    PreparedApplicationFile file;   // otherwise: ZEM.APP, ready for the run
+    std::optional<int> exitStatus;           // the program ends here, with this status
+    PreparedApplicationFile file;            // otherwise: ZEM.APP, ready for the run
+    std::optional<TextEncoding> encoding{};  // the terminal's, where the command line says
 };
 
 // In order: the arguments answered, closed standard descriptors filled, write signals made

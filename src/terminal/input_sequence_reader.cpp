@@ -23,6 +23,7 @@ enum class Action : std::uint8_t {
     parameterSeparator,       // ;
     privateMarker,            // < = > ?, allowed ahead of the parameters only
     malformed,                // bytes no key or answer holds: the sequence will be dropped
+    intermediate,             // 20h-2Fh after the parameters: a mode report's $, in an answer only
     dispatchControlSequence,  // the final byte of CSI
     dispatchSingleShift,      // the final byte of SS3
     dispatchLinuxFunction,    // the final byte of ESC [ [
@@ -67,9 +68,16 @@ consteval auto transitionsReturningTo(State home) {
         {State::sequence, '0', '9', Action::parameterDigit, State::sequence},      // parameter digit
         {State::sequence, ';', ';', Action::parameterSeparator, State::sequence},  // parameter separator
         {State::sequence, '<', '?', Action::privateMarker, State::sequence},       // private marker
-        {State::sequence, 0x20, 0x3F, Action::malformed, State::sequence},         // intermediate, sub-parameter
+        {State::sequence, 0x20, 0x2F, Action::intermediate, State::intermediate},  // intermediate
+        {State::sequence, 0x20, 0x3F, Action::malformed, State::sequence},         // sub-parameter, late marker
         {State::sequence, 0x40, 0x7E, Action::dispatchControlSequence, home},      // final
         {State::sequence, 0x7F, 0xFF, Action::reread, home},                       // DEL, 8-bit: cut short
+
+        {State::intermediate, 0x1B, 0x1B, Action::none, State::escape},             // ESC: dropped, another starts
+        {State::intermediate, 0x00, 0x1F, Action::reread, home},                    // C0 cuts it short: a key
+        {State::intermediate, 0x20, 0x3F, Action::malformed, State::intermediate},  // a second one, a late parameter
+        {State::intermediate, 0x40, 0x7E, Action::dispatchControlSequence, home},   // final
+        {State::intermediate, 0x7F, 0xFF, Action::reread, home},                    // DEL, 8-bit: cut short
 
         {State::linuxFunction, 0x1B, 0x1B, Action::none, State::escape},          // ESC: dropped, another starts
         {State::linuxFunction, 0x00, 0x1F, Action::reread, home},                 // C0 cuts it short: a key
@@ -111,10 +119,19 @@ bool isValidScalar(char32_t character, int length) {
     return character >= Smallest[length] && character <= 0x10FFFF && (character < 0xD800 || character > 0xDFFF);
 }
 
+State groundFor(TextEncoding encoding) {
+    return encoding == TextEncoding::utf8 ? State::ground : State::groundCodePage;
+}
+
 }  // namespace
 
-InputSequenceReader::InputSequenceReader(TextEncoding encoding)
-    : home_(encoding == TextEncoding::utf8 ? State::ground : State::groundCodePage), state_(home_) {}
+InputSequenceReader::InputSequenceReader(TextEncoding encoding) : home_(groundFor(encoding)), state_(home_) {}
+
+void InputSequenceReader::useEncoding(TextEncoding encoding) {
+    const State home = groundFor(encoding);
+    if (state_ == home_) state_ = home;
+    home_ = home;
+}
 
 void InputSequenceReader::read(std::uint8_t byte, InputSequenceSink& sink) {
     const auto& step = (home_ == State::ground ? Utf8Steps : CodePageSteps)(state_, byte);
@@ -158,6 +175,11 @@ void InputSequenceReader::read(std::uint8_t byte, InputSequenceSink& sink) {
         case Action::malformed:
             malformed_ = true;
             break;
+        case Action::intermediate:
+            // No key carries one; the answers that do (DECRQM's) carry a private marker too.
+            if (privateMarker_ == 0) malformed_ = true;
+            intermediate_ = byte;
+            break;
         case Action::dispatchControlSequence:
             dispatch(SequenceIntroducer::controlSequence, byte, sink);
             break;
@@ -200,6 +222,7 @@ void InputSequenceReader::settle(InputSequenceSink& sink) {
 void InputSequenceReader::startSequence() {
     parameters_.clear();
     privateMarker_ = 0;
+    intermediate_ = 0;
     malformed_ = false;
     text_.clear();
 }
@@ -207,7 +230,7 @@ void InputSequenceReader::startSequence() {
 void InputSequenceReader::dispatch(SequenceIntroducer introducer, std::uint8_t final, InputSequenceSink& sink) {
     // Too many parameters is malformed here: no key has them, and an answer cut short would mislead.
     if (malformed_ || parameters_.overflowed()) return;
-    sink.controlSequence({introducer, privateMarker_, parameters_.values(), text_, final});
+    sink.controlSequence({introducer, privateMarker_, parameters_.values(), text_, intermediate_, final});
 }
 
 void InputSequenceReader::startCharacter(std::uint8_t lead) {

@@ -28,6 +28,7 @@ struct InputControlSequence {
     std::uint8_t privateMarker;       // '<' '=' '>' or '?' ahead of the parameters; 0 when none
     std::span<const int> parameters;  // an omitted one is parsing::OmittedParameter
     std::string_view parameterText;   // the digits and separators as they came
+    std::uint8_t intermediate;        // the byte 20h-2Fh ahead of the final; 0 when none
     std::uint8_t final;
 };
 
@@ -66,6 +67,7 @@ public:
         escape,          // after ESC
         sequenceEntry,   // after ESC [
         sequence,        // parameters of a control sequence
+        intermediate,    // after a control sequence's intermediate byte: its final comes next
         linuxFunction,   // after ESC [ [
         singleShift,     // after ESC O
         utf8ThreeMore,   // a character's continuation bytes still to come
@@ -77,6 +79,8 @@ public:
 
     explicit InputSequenceReader(TextEncoding encoding);
 
+    // The input's encoding from now on; a sequence being read ends in the new one's ground.
+    void useEncoding(TextEncoding encoding);
     void read(std::uint8_t byte, InputSequenceSink& sink);
     // Ends what is held as if nothing more will come: ESC alone is handed on, anything else
     // is dropped.
@@ -97,6 +101,7 @@ private:
     // The sequence being held.
     parsing::ParameterReader<MaxParameters, MaxParameterValue> parameters_;
     std::uint8_t privateMarker_ = 0;
+    std::uint8_t intermediate_ = 0;
     bool malformed_ = false;
     CommandStringKind stringKind_ = CommandStringKind::operatingSystemCommand;
     std::string text_;  // a control sequence's parameter text, or a string's body

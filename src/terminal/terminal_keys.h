@@ -2,7 +2,8 @@
 // Keys read from a real terminal in raw mode and decoded to the bytes a DOS keyboard gives.
 // The terminal is read whenever it has something, during waits too, so that a held Escape
 // settles on time; its answers to the program's questions go to the screen that asked them,
-// and its going away (end of file, an error) is the screen's to know.
+// and its going away (end of file, an error) is the screen's to know. The screen also says
+// how the terminal encodes its keys and which answers it still owes.
 
 #include "console/key_source.h"
 #include "host/input_reader.h"
@@ -13,8 +14,7 @@ namespace zem {
 
 class TerminalKeys final : public KeySource {
 public:
-    TerminalKeys(int fd, TextEncoding encoding, TerminalScreen& screen)
-        : reader_(fd), decoder_(encoding), screen_(screen) {}
+    TerminalKeys(int fd, TerminalScreen& screen) : reader_(fd), decoder_(screen.encoding()), screen_(screen) {}
 
     int descriptor(bool /*keyWanted*/) const override { return reader_.descriptor(); }
     void read(Nanoseconds now, KeyboardQueue& keyboard) override;
@@ -22,7 +22,8 @@ public:
     std::optional<Nanoseconds> deadline() const override;
 
 private:
-    void handOver(KeyboardQueue& keyboard);
+    void followScreen();
+    void handOver(Nanoseconds now, KeyboardQueue& keyboard);
 
     InputReader reader_;
     TerminalInputDecoder decoder_;

@@ -3,7 +3,6 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
-#include <iterator>
 
 #include "host/deadline_clock.h"
 
@@ -15,15 +14,21 @@ TerminalScreen::TerminalScreen(const TerminalScreenSetup& setup, const SignalInb
 void TerminalScreen::start(Nanoseconds now) {
     modes_.enterRaw();
     const bool ask = setup_.keyboardFd >= 0 && answersQueries(setup_.environment);
-    if (ask) send(capabilityQuery());
+    if (ask) send(inquiry_.ask(!setup_.chosenEncoding, now));
     answerDeadline_ = now + (ask ? AnswerTimeout : Nanoseconds(0));
     settleProfile(now, false);
 }
 
-void TerminalScreen::answered(std::vector<TerminalReply>& replies) {
-    // A late answer is of no use, and no key either.
-    if (!presenter_) std::move(replies.begin(), replies.end(), std::back_inserter(replies_));
+void TerminalScreen::answered(std::vector<TerminalReply>& replies, Nanoseconds now) {
+    // A reply that answers nothing owed is dropped: typed text that looks like one included.
+    for (const TerminalReply& reply : replies) inquiry_.take(reply, now);
     replies.clear();
+    if (presenter_) settleProfile(now, false);
+}
+
+TextEncoding TerminalScreen::encoding() const {
+    if (setup_.chosenEncoding) return *setup_.chosenEncoding;
+    return inquiry_.answers().encoding.value_or(setup_.localeEncoding);
 }
 
 void TerminalScreen::wentAway() {
@@ -37,23 +42,26 @@ TerminalSize TerminalScreen::querySize() const {
     return {size.ws_col, size.ws_row};
 }
 
-bool TerminalScreen::deviceAttributesCame() const {
-    // Every terminal answers the device attributes, and answers them last.
-    return std::any_of(replies_.begin(), replies_.end(),
-                       [](const TerminalReply& reply) { return reply.kind == TerminalReply::Kind::deviceAttributes; });
-}
-
 bool TerminalScreen::settleProfile(Nanoseconds now, bool mustShow) {
-    if (presenter_) return true;
-    if (!deviceAttributesCame() && !mustShow && !gone_ && now < answerDeadline_) return false;
-    presenter_.emplace(chooseProfile(setup_.environment, replies_), setup_.encoding, querySize());
-    replies_.clear();
+    if (presenter_) {
+        if (!learnedAll_ && !inquiry_.owes(now)) learn(now);
+        return true;
+    }
+    if (inquiry_.owes(now) && !mustShow && !gone_ && now < answerDeadline_) return false;
+    presenter_.emplace(chooseProfile(setup_.environment, inquiry_.answers()), encoding(), querySize());
+    learnedAll_ = !inquiry_.owes(now);
     return true;
 }
 
+void TerminalScreen::learn(Nanoseconds now) {
+    const bool drawsAfresh = presenter_->learned(chooseProfile(setup_.environment, inquiry_.answers()), encoding());
+    if (drawsAfresh && drawn_) redrawDue_ = true;
+    learnedAll_ = !inquiry_.owes(now);
+}
+
 std::optional<TerminalScreen::Nanoseconds> TerminalScreen::answerAwaitedUntil() const {
-    if (presenter_ || gone_ || deviceAttributesCame()) return std::nullopt;
-    return answerDeadline_;
+    if (gone_) return std::nullopt;
+    return inquiry_.owedUntil();
 }
 
 void TerminalScreen::presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency) {
@@ -62,6 +70,7 @@ void TerminalScreen::presentFrame(const TextMachine& machine, Nanoseconds now, P
     presenter_->present(machine, wholeMilliseconds(now), urgency, frame_);
     send(frame_);
     drawn_ = true;
+    redrawDue_ = false;
 }
 
 void TerminalScreen::beforeChange(const TextMachine& machine, Nanoseconds now) {
@@ -77,19 +86,22 @@ void TerminalScreen::beforeWait(const TextMachine& machine, Nanoseconds now, Wai
 }
 
 bool TerminalScreen::showDue(const TextMachine& machine, Nanoseconds now) {
-    if (!presenter_) {
-        if (!settleProfile(now, false)) return false;
-    } else {
-        const std::optional<std::chrono::milliseconds> paletteDue = presenter_->heldPaletteDue();
-        if (!paletteDue || now < *paletteDue) return false;
-    }
+    const bool first = !presenter_;
+    if (!settleProfile(now, false)) return false;
+    const std::optional<std::chrono::milliseconds> paletteDue = presenter_->heldPaletteDue();
+    if (!first && !redrawDue_ && (!paletteDue || now < *paletteDue)) return false;
     presentFrame(machine, now, Presenter::Urgency::mayHoldPalette);
     return true;
 }
 
 std::optional<TerminalScreen::Nanoseconds> TerminalScreen::deadline() const {
     if (!presenter_) return answerDeadline_;
-    return presenter_->heldPaletteDue();
+    const std::optional<Nanoseconds> paletteDue = presenter_->heldPaletteDue();
+    // Answers given up are taken up as they are, when it is time.
+    const std::optional<Nanoseconds> answersGivenUp = learnedAll_ ? std::nullopt : inquiry_.owedUntil();
+    if (!paletteDue) return answersGivenUp;
+    if (!answersGivenUp) return paletteDue;
+    return std::min(*paletteDue, *answersGivenUp);
 }
 
 int TerminalScreen::descriptor() const { return pending_.empty() || gone_ ? -1 : pending_.descriptor(); }
@@ -102,6 +114,8 @@ void TerminalScreen::resize(const TextMachine& machine, Nanoseconds now) {
 
 void TerminalScreen::leave(const TextMachine& machine, Nanoseconds now) {
     if (!presenter_ || !drawn_ || gone_) return;
+    // Everything the terminal has told is put back, though answers may still be owed.
+    learn(now);
     presentFrame(machine, now, Presenter::Urgency::showEverything);
     frame_.clear();
     presenter_->leave(machine, frame_);

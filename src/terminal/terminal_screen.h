@@ -1,8 +1,9 @@
 #pragma once
 // The machine's screen on a real terminal: the presenter draws it before every wait and key
 // read, in the colour mode chosen once the terminal has answered what it can do (or its time
-// to answer is up); a fade's last palette, held for its frame slot, goes out when the slot
-// comes or as soon as the run does anything but wait. Standard output's bytes never reach the
+// to answer is up, when the run goes on with what the environment says and takes the answers
+// up once they are all in); a fade's last palette, held for its frame slot, goes out when the
+// slot comes or as soon as the run does anything but wait. Standard output's bytes never reach the
 // terminal as they stand: the emulated console interprets them and the presenter shows the
 // result. Before a stop and at the end, the terminal is left as it was found.
 
@@ -17,6 +18,7 @@
 #include "host/signal_inbox.h"
 #include "host/terminal_modes.h"
 #include "terminal/presenter.h"
+#include "terminal/terminal_inquiry.h"
 #include "terminal/terminal_profile.h"
 #include "terminal/terminal_reply.h"
 
@@ -27,7 +29,10 @@ struct TerminalScreenSetup {
     // The terminal's input when the run reads its keys from it: put in raw mode and asked what
     // the terminal can do, the answers coming with the keys. -1 when keys come from elsewhere.
     int keyboardFd;
-    TextEncoding encoding;
+    // How the terminal encodes characters, where the command line says. Otherwise the terminal
+    // is asked, and the locale's is taken until it answers, or where it does not.
+    std::optional<TextEncoding> chosenEncoding;
+    TextEncoding localeEncoding;
     TerminalEnvironment environment;
 };
 
@@ -38,10 +43,13 @@ public:
     // The inbox tells a write that a signal broke into whether the run is ending.
     TerminalScreen(const TerminalScreenSetup& setup, const SignalInbox& signals);
 
-    // What the terminal said besides keys: answers (wanted only while it is being asked), and
-    // its going away.
-    void answered(std::vector<TerminalReply>& replies);
+    // What the terminal said besides keys: answers, taken where they answer a question still
+    // owed at `now`, and its going away.
+    void answered(std::vector<TerminalReply>& replies, Nanoseconds now);
     void wentAway();
+    // For the keys: how the terminal encodes them, and the answers it still owes.
+    TextEncoding encoding() const;
+    std::optional<AwaitedAnswers> awaitedAnswers() const { return inquiry_.awaited(); }
 
     void start(Nanoseconds now) override;
     void deliver(std::span<const std::uint8_t> /*bytes*/) override {}
@@ -60,10 +68,12 @@ public:
 
 private:
     TerminalSize querySize() const;
-    bool deviceAttributesCame() const;
     // Chooses how to draw once the terminal has answered, or its time to answer is up, or the
-    // screen must be shown; false while the answer may still come.
+    // screen must be shown; false while the answer may still come. Chooses again once the
+    // answers that came later are all in, or given up.
     bool settleProfile(Nanoseconds now, bool mustShow);
+    // What the terminal has told so far, for the presenter: for good once it owes nothing more.
+    void learn(Nanoseconds now);
     void presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency);
     void send(std::string_view bytes);
     void writePending();
@@ -73,10 +83,12 @@ private:
     TerminalModes modes_;
     PendingOutput pending_;
     std::optional<Presenter> presenter_;
-    std::vector<TerminalReply> replies_;
+    TerminalInquiry inquiry_;
     // Until then the run goes on and nothing is drawn: the run's schedule never waits for the
     // terminal, which keeps its screen as it was for those few milliseconds.
     Nanoseconds answerDeadline_{0};
+    bool learnedAll_ = false;  // the presenter has every answer the terminal gave
+    bool redrawDue_ = false;   // an answer changed how the terminal is drawn
     bool gone_ = false;
     bool drawn_ = false;
     std::string frame_;

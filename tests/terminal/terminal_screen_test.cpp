@@ -31,10 +31,11 @@ protected:
         TerminalRun(TerminalScreenTest& test, const std::string& term)
             : screen({.outputFd = test.output.writeEnd(),
                       .keyboardFd = test.input.readEnd(),
-                      .encoding = TextEncoding::utf8,
+                      .chosenEncoding = std::nullopt,
+                      .localeEncoding = TextEncoding::utf8,
                       .environment = {.term = term}},
                      test.signals),
-              keys(test.input.readEnd(), TextEncoding::utf8, screen),
+              keys(test.input.readEnd(), screen),
               console(keys, screen, test.signals) {}
 
         TerminalScreen screen;
@@ -72,7 +73,7 @@ TEST_F(TerminalScreenTest, AFadesLastPaletteIsOnTheTerminalBeforeTheNextSceneIsD
 TEST_F(TerminalScreenTest, TheRunGoesOnWhileTheTerminalIsAskedAndDrawsOnceItAnswers) {
     TerminalRun run(*this, "xterm-256color");
     RealTimeConsole& console = run.console;
-    EXPECT_EQ(written(), capabilityQuery()) << "the questions, in one write, and nothing else";
+    EXPECT_EQ(written(), TerminalInquiry().ask(true, {})) << "the questions, in one write, and nothing else";
     console.delayMs(1);
     EXPECT_EQ(written(), "") << "nothing is drawn before the terminal has answered";
     terminalSends("\x1B]4;0;rgb:0000/0000/0000\x1B\\\x1B[?64;1;2;6;9;15;16;17;18;21;22;28c");
@@ -120,10 +121,11 @@ TEST_F(TerminalScreenTest, ATerminalThatTakesItsOutputSlowlyGetsEveryByteInOrder
         TestPipe freeOutput;
         TerminalScreen screen({.outputFd = freeOutput.writeEnd(),
                                .keyboardFd = input.readEnd(),
-                               .encoding = TextEncoding::utf8,
+                               .chosenEncoding = std::nullopt,
+                               .localeEncoding = TextEncoding::utf8,
                                .environment = {.term = "linux"}},
                               signals);
-        TerminalKeys keys(input.readEnd(), TextEncoding::utf8, screen);
+        TerminalKeys keys(input.readEnd(), screen);
         RealTimeConsole console(keys, screen, signals);
         twoWaits(console);
         atOnce = freeOutput.readAvailable();
