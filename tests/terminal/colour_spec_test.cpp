@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/case_names.h"
@@ -15,6 +16,8 @@ struct SpecCase {
     const char* what;
     std::string text;
     bool isColour;
+
+    friend void PrintTo(const SpecCase& c, std::ostream* os) { *os << c.what; }
 };
 
 const SpecCase SpecCases[] = {

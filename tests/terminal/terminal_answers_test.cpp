@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,8 @@ struct MeasuredCase {
     Cells cells;
     std::string paletteBack;  // "" where no entry was set
     std::string cursorBack;   // right before the cursor is shown
+
+    friend void PrintTo(const MeasuredCase& c, std::ostream* os) { *os << c.terminal.what; }
 };
 
 const MeasuredCase MeasuredCases[] = {
@@ -149,6 +152,8 @@ struct SlowLineCase {
     milliseconds firstArrives;
     std::size_t pieceBytes;
     milliseconds gap;
+
+    friend void PrintTo(const SlowLineCase& c, std::ostream* os) { *os << c.what; }
 };
 
 const SlowLineCase SlowLineCases[] = {
@@ -197,6 +202,8 @@ TEST(SlowLine, AnswersNeverCompleteAreGivenUpAndTakenAsTheyAre) {
 struct TypedTextCase {
     AnsweringTerminal terminal;
     std::string entriesBack;  // entries 1 and 3 as leave() puts them back
+
+    friend void PrintTo(const TypedTextCase& c, std::ostream* os) { *os << c.terminal.what; }
 };
 
 const TypedTextCase TypedTextCases[] = {
@@ -236,6 +243,8 @@ struct EncodingCase {
     TextEncoding locale;
     std::optional<TextEncoding> chosen;
     std::string glyphs;  // the three characters as drawn
+
+    friend void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.what; }
 };
 
 AnsweringTerminal silentAboutTheCursor(AnsweringTerminal terminal) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "support/case_names.h"
@@ -24,6 +25,8 @@ struct ReplyCase {
     bool taken;
     // What the answers hold after it; nothing learned where absent.
     std::function<void(TerminalAnswers&)> learned;
+
+    friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.what; }
 };
 
 const ReplyCase ReplyCases[] = {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/case_names.h"
@@ -28,6 +29,8 @@ struct ProfileCase {
     TerminalAnswers answers;
     ColourMode mode;
     bool directColour;
+
+    friend void PrintTo(const ProfileCase& c, std::ostream* os) { *os << c.what; }
 };
 
 const ProfileCase ProfileCases[] = {
