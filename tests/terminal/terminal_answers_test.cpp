@@ -199,6 +199,19 @@ TEST(SlowLine, AnswersNeverCompleteAreGivenUpAndTakenAsTheyAre) {
     EXPECT_TRUE(run.keys().empty());
 }
 
+TEST(SlowLine, APaletteSetBeforeTheNameSaidKonsoleIsStillPutBack) {
+    AnsweringTerminalRun run(test_support::Konsole);
+    const std::string answers = run.answers();
+    const std::size_t name = answers.find("\x1BP>|");
+    // Its palette answers in time, its name and the rest late.
+    run.sends(answers.substr(0, name), milliseconds(100));
+    EXPECT_EQ(cellsIn(run.frameAt(TerminalScreen::AnswerTimeout)), Cells::paletteSet);
+    run.sends(answers.substr(name), milliseconds(400));
+    EXPECT_EQ(cellsIn(run.shownAt(milliseconds(401))), Cells::directColour) << "konsole does not show the sets";
+    const std::string leave = run.leaveAt(milliseconds(402));
+    EXPECT_NE(leave.find(everyEntryPutBack()), std::string::npos) << "the entries it reported put back";
+}
+
 struct TypedTextCase {
     AnsweringTerminal terminal;
     std::string entriesBack;  // entries 1 and 3 as leave() puts them back
