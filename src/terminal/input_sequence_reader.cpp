@@ -127,12 +127,6 @@ State groundFor(TextEncoding encoding) {
 
 InputSequenceReader::InputSequenceReader(TextEncoding encoding) : home_(groundFor(encoding)), state_(home_) {}
 
-void InputSequenceReader::useEncoding(TextEncoding encoding) {
-    const State home = groundFor(encoding);
-    if (state_ == home_) state_ = home;
-    home_ = home;
-}
-
 void InputSequenceReader::read(std::uint8_t byte, InputSequenceSink& sink) {
     const auto& step = (home_ == State::ground ? Utf8Steps : CodePageSteps)(state_, byte);
     state_ = step.next;

@@ -79,8 +79,6 @@ public:
 
     explicit InputSequenceReader(TextEncoding encoding);
 
-    // The input's encoding from now on; a sequence being read ends in the new one's ground.
-    void useEncoding(TextEncoding encoding);
     void read(std::uint8_t byte, InputSequenceSink& sink);
     // Ends what is held as if nothing more will come: ESC alone is handed on, anything else
     // is dropped.

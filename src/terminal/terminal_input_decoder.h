@@ -33,7 +33,6 @@ public:
 
     explicit TerminalInputDecoder(TextEncoding encoding = TextEncoding::utf8) : reader_(encoding) {}
 
-    void useEncoding(TextEncoding encoding) { reader_.useEncoding(encoding); }
     void awaitAnswers(std::optional<AwaitedAnswers> awaited) { awaited_ = awaited; }
 
     // Decodes bytes that arrived at `now`. A held sequence older than the timeout is settled

@@ -26,6 +26,10 @@ void TerminalScreen::answered(std::vector<TerminalReply>& replies, Nanoseconds n
     if (presenter_) settleProfile(now, false);
 }
 
+bool TerminalScreen::encodingKnown(Nanoseconds now) const {
+    return setup_.chosenEncoding || inquiry_.answers().encoding || !inquiry_.owes(now);
+}
+
 TextEncoding TerminalScreen::encoding() const {
     if (setup_.chosenEncoding) return *setup_.chosenEncoding;
     return inquiry_.answers().encoding.value_or(setup_.localeEncoding);

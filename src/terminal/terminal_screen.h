@@ -47,8 +47,10 @@ public:
     // owed at `now`, and its going away.
     void answered(std::vector<TerminalReply>& replies, Nanoseconds now);
     void wentAway();
-    // For the keys: how the terminal encodes them, and the answers it still owes.
+    // For the keys: how the terminal encodes them (the locale's until it says), whether that
+    // is known at `now`, and the answers it still owes.
     TextEncoding encoding() const;
+    bool encodingKnown(Nanoseconds now) const;
     std::optional<AwaitedAnswers> awaitedAnswers() const { return inquiry_.awaited(); }
 
     void start(Nanoseconds now) override;

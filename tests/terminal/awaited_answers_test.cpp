@@ -162,14 +162,5 @@ TEST(ControlSequenceIntermediate, IsKeptOnlyBehindAPrivateMarker) {
     EXPECT_EQ(keysOf(out), "x");
 }
 
-TEST(InputEncoding, ChangesForWhatComesNext) {
-    TerminalInputDecoder decoder(TextEncoding::singleByte);
-    DecodedInput out;
-    decoder.feed(bytesOf("\xC3\xA9"), milliseconds(0), out);
-    decoder.useEncoding(TextEncoding::utf8);
-    decoder.feed(bytesOf("\xC3\xA9"), milliseconds(1), out);
-    EXPECT_EQ(keysOf(out), "\xC3\xA9\x82") << "two bytes as they are, then é as code page 437's";
-}
-
 }  // namespace
 }  // namespace zem

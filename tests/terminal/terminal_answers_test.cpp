@@ -292,20 +292,50 @@ TEST_P(TerminalEncoding, IsWhatTheTerminalSaysUnlessTheCommandLineSays) {
 INSTANTIATE_TEST_SUITE_P(Encodings, TerminalEncoding, ::testing::ValuesIn(EncodingCases),
                          test_support::NamedAfter<&EncodingCase::what>{});
 
-TEST(TerminalEncoding, KeysAreDecodedAsTheTerminalSaysItEncodes) {
-    AnsweringTerminalRun run(test_support::Xterm, TextEncoding::singleByte);
-    run.sends(run.answers(), milliseconds(2));
+struct TypedKeysCase {
+    const char* what;
+    AnsweringTerminal terminal;
+    TextEncoding locale;
+    std::vector<std::uint8_t> keys;
+
+    friend void PrintTo(const TypedKeysCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const TypedKeysCase TypedKeysCases[] = {
+    {"UTF-8 in the C locale", test_support::Xterm, TextEncoding::singleByte, {0x82, 'x', 0x82}},
+    {"one byte a cell in a UTF-8 locale",
+     test_support::xtermOfOneByte(),
+     TextEncoding::utf8,
+     {0xC3, 0xA9, 'x', 0xC3, 0xA9}},
+};
+
+class TypedKeys : public ::testing::TestWithParam<TypedKeysCase> {};
+
+TEST_P(TypedKeys, AreDecodedAsTheTerminalSaysItEncodesThoseTypedAheadToo) {
+    const TypedKeysCase& c = GetParam();
+    AnsweringTerminalRun run(c.terminal, c.locale);
+    run.sends("\xC3\xA9", milliseconds(1));
+    EXPECT_TRUE(run.keys().empty()) << "no key before the terminal has said";
+    run.sends("x" + run.answers(), milliseconds(2));
     run.sends("\xC3\xA9", milliseconds(10));
-    EXPECT_EQ(run.keys(), std::vector<std::uint8_t>{0x82}) << "é as one key, code page 437's";
+    EXPECT_EQ(run.keys(), c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, TypedKeys, ::testing::ValuesIn(TypedKeysCases),
+                         test_support::NamedAfter<&TypedKeysCase::what>{});
+
+TEST(TypedKeys, ComeOnceTheAnswersAreGivenUpWhereTheTerminalSaysNothing) {
+    AnsweringTerminalRun run(test_support::Xterm, TextEncoding::singleByte);
+    run.sends("\xC3\xA9", milliseconds(1));
+    run.looksAt(milliseconds(1) + TerminalInquiry::AnswerLimit);
+    EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0xC3, 0xA9})) << "in the locale's encoding";
 }
 
 TEST(CursorReport, IsAKeyWhereItCouldBeNoAnswer) {
     AnsweringTerminalRun run(test_support::Xterm);
     // xterm's Ctrl+F3 while the probe's report is owed: a report of row 1, not the probe's row.
     run.sends("\x1B[1;5R", milliseconds(1));
-    EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0x00, 0x60}));
     run.sends(run.answers(), milliseconds(2));
-    run.sends("\x1B[1;5R", milliseconds(10));
     EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0x00, 0x60}));
 }
 
