@@ -74,34 +74,40 @@ std::optional<std::vector<int>> numbersIn(std::string_view text) {
 
 }  // namespace
 
-std::string TerminalInquiry::ask(bool probeEncoding, Nanoseconds now) {
-    std::string questions;
-    for (int entry = 0; entry < TextColourCount; ++entry) {
-        // One entry a query: some terminals answer no query that names several.
-        questions += "\x1B]4;";
-        appendNumber(questions, entry);
-        questions += ";?\x1B\\";
+std::string TerminalInquiry::ask(TerminalQuestions questions, Nanoseconds now) {
+    std::string written;
+    owed_.fill(false);
+    paletteOwed_.fill(questions.capabilities);
+    if (questions.capabilities) {
+        for (int entry = 0; entry < TextColourCount; ++entry) {
+            // One entry a query: some terminals answer no query that names several.
+            written += "\x1B]4;";
+            appendNumber(written, entry);
+            written += ";?\x1B\\";
+        }
+        written += NameQuery;
+        written += SecondaryAttributesQuery;
+        written += CursorStyleQuery;
+        written += CursorBlinkingQuery;
+        for (const Question question :
+             {Question::name, Question::secondaryAttributes, Question::cursorStyle, Question::cursorBlinking}) {
+            owed_[static_cast<std::size_t>(question)] = true;
+        }
     }
-    questions += NameQuery;
-    questions += SecondaryAttributesQuery;
-    questions += CursorStyleQuery;
-    questions += CursorBlinkingQuery;
-    if (probeEncoding) {
-        questions += SaveCursor;
-        appendProbePlace(questions);
-        questions += EncodingProbeCharacter;
-        questions += CursorReportQuery;
-        appendProbePlace(questions);
-        questions += EraseProbe;
-        questions += RestoreCursor;
+    if (questions.encoding) {
+        written += SaveCursor;
+        appendProbePlace(written);
+        written += EncodingProbeCharacter;
+        written += CursorReportQuery;
+        appendProbePlace(written);
+        written += EraseProbe;
+        written += RestoreCursor;
+        owed_[static_cast<std::size_t>(Question::cursorPosition)] = true;
     }
-    questions += PrimaryAttributesQuery;
-
-    owed_.fill(true);
-    if (!probeEncoding) close(Question::cursorPosition);
-    paletteOwed_.fill(true);
+    written += PrimaryAttributesQuery;
+    owed_[static_cast<std::size_t>(Question::primaryAttributes)] = true;
     lastProgress_ = now;
-    return questions;
+    return written;
 }
 
 std::optional<TerminalInquiry::Nanoseconds> TerminalInquiry::owedUntil() const {

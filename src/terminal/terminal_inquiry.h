@@ -39,6 +39,13 @@ struct TerminalAnswers {
     friend bool operator==(const TerminalAnswers&, const TerminalAnswers&) = default;
 };
 
+// What is asked: what the terminal can do (the palette, its name and attributes, the cursor's
+// style), and how it decodes bytes. The primary attributes are asked whenever anything is.
+struct TerminalQuestions {
+    bool capabilities = true;
+    bool encoding = true;
+};
+
 class TerminalInquiry {
 public:
     using Nanoseconds = std::chrono::nanoseconds;
@@ -50,9 +57,8 @@ public:
     // key's sequence has: xterm's F3 with modifiers is ESC [ 1 ; m R.
     static constexpr int ProbeRow = 2;
 
-    // The questions, in one write; the encoding probe among them when `probeEncoding`. Owed
-    // from `now`.
-    std::string ask(bool probeEncoding, Nanoseconds now);
+    // The questions, in one write, owed from `now`.
+    std::string ask(TerminalQuestions questions, Nanoseconds now);
     // Takes the reply if it answers a question owed at `now`; false when it answers none.
     bool take(const TerminalReply& reply, Nanoseconds now);
 

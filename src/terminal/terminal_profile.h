@@ -43,7 +43,8 @@ struct TerminalProfile {
     friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
 };
 
-// Whether a terminal is worth asking: the Linux console shows an OSC it does not know as text.
+// Whether a terminal may be asked what it can do: the Linux console shows an OSC or DCS it does
+// not know as text. It is asked only how it decodes bytes.
 bool answersQueries(const TerminalEnvironment& environment);
 
 TerminalProfile chooseProfile(const TerminalEnvironment& environment, const TerminalAnswers& answers);

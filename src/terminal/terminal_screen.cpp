@@ -13,8 +13,11 @@ TerminalScreen::TerminalScreen(const TerminalScreenSetup& setup, const SignalInb
 
 void TerminalScreen::start(Nanoseconds now) {
     modes_.enterRaw();
-    const bool ask = setup_.keyboardFd >= 0 && answersQueries(setup_.environment);
-    if (ask) send(inquiry_.ask(!setup_.chosenEncoding, now));
+    const bool keys = setup_.keyboardFd >= 0;
+    const TerminalQuestions questions{.capabilities = keys && answersQueries(setup_.environment),
+                                      .encoding = keys && !setup_.chosenEncoding};
+    const bool ask = questions.capabilities || questions.encoding;
+    if (ask) send(inquiry_.ask(questions, now));
     answerDeadline_ = now + (ask ? AnswerTimeout : Nanoseconds(0));
     settleProfile(now, false);
 }

@@ -110,6 +110,18 @@ inline const AnsweringTerminal TmuxPane{.what = "a tmux 3.3a pane",
                                         .primaryAttributes = "\x1B[?1;2c",
                                         .term = "tmux-256color"};
 
+// As its manual page says (console_codes(4)): DA1 and the cursor report, no string query.
+inline const AnsweringTerminal LinuxConsole{.what = "the Linux console",
+                                            .entriesAnsweredInAQuery = 0,
+                                            .firstEntryOnly = false,
+                                            .paletteEnd = "",
+                                            .name = "",
+                                            .secondaryAttributes = "",
+                                            .cursorStyle = "",
+                                            .cursorBlinking = "",
+                                            .primaryAttributes = "\x1B[?6c",
+                                            .term = "linux"};
+
 // xterm started in a locale that is not UTF-8: one byte a cell.
 inline AnsweringTerminal xtermOfOneByte() {
     AnsweringTerminal terminal = Xterm;

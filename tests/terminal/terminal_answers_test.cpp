@@ -87,11 +87,12 @@ private:
     std::string questions_;
 };
 
-enum class Cells : std::uint8_t { paletteSet, directColour, fixed256 };
+enum class Cells : std::uint8_t { paletteSet, linuxPaletteSet, directColour, fixed256 };
 
 // How a frame colours the cells: the palette set and indexed colours, or colours of their own.
 Cells cellsIn(const std::string& frame) {
     if (frame.find("\x1B]4;0;#") != std::string::npos) return Cells::paletteSet;
+    if (frame.find("\x1B]P0") != std::string::npos) return Cells::linuxPaletteSet;
     if (frame.find("38;2;") != std::string::npos) return Cells::directColour;
     return Cells::fixed256;
 }
@@ -121,6 +122,7 @@ const MeasuredCase MeasuredCases[] = {
     {test_support::Alacritty, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
     {test_support::Zutty, Cells::directColour, "", "\x1B[0 q"},
     {test_support::TmuxPane, Cells::paletteSet, "\x1B]104\x1B\\", "\x1B[0 q"},
+    {test_support::LinuxConsole, Cells::linuxPaletteSet, "\x1B]R", "\x1B[0 q"},
 };
 
 class MeasuredTerminal : public ::testing::TestWithParam<MeasuredCase> {};
@@ -132,6 +134,8 @@ TEST_P(MeasuredTerminal, GetsTheModeItShowsAndHasWhatItReportedPutBack) {
     EXPECT_EQ(cellsIn(run.frameAt(milliseconds(3))), c.cells) << "drawn at once, every answer in";
     EXPECT_TRUE(run.keys().empty()) << "no answer is a key";
     const std::string leave = run.leaveAt(milliseconds(4));
+    EXPECT_EQ(run.questions().find("\x1B]") != std::string::npos, c.terminal.term != "linux")
+        << "no string query where it would show as text";
     if (c.paletteBack.empty()) {
         EXPECT_EQ(leave.find("\x1B]4;"), std::string::npos);
         EXPECT_EQ(leave.find("\x1B]104"), std::string::npos);
@@ -273,6 +277,8 @@ const EncodingCase EncodingCases[] = {
     {"no report: the locale's", silentAboutTheCursor(test_support::Xterm), TextEncoding::singleByte, std::nullopt,
      "ec\xDB"},
     {"code page 437 by hand", test_support::Xterm, TextEncoding::utf8, TextEncoding::codePage437, "\x82\x9B\xDB"},
+    {"the Linux console in UTF-8 in the C locale", test_support::LinuxConsole, TextEncoding::singleByte, std::nullopt,
+     "\xC3\xA9\xC2\xA2\xE2\x96\x88"},
     {"UTF-8 by hand", test_support::xtermOfOneByte(), TextEncoding::singleByte, TextEncoding::utf8,
      "\xC3\xA9\xC2\xA2\xE2\x96\x88"},
 };

@@ -84,7 +84,7 @@ class InquiryReply : public ::testing::TestWithParam<ReplyCase> {};
 TEST_P(InquiryReply, IsTakenOnlyInItsQuestionsForm) {
     const ReplyCase& c = GetParam();
     TerminalInquiry inquiry;
-    inquiry.ask(true, Asked);
+    inquiry.ask({}, Asked);
     EXPECT_EQ(inquiry.take(c.reply, Asked + milliseconds(1)), c.taken);
     TerminalAnswers expected;
     if (c.learned) c.learned(expected);
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, InquiryReply, ::testing::ValuesIn(ReplyCases),
 
 TEST(TerminalInquiry, AsksEveryEntryOnItsOwnThenTheRestAndTheAttributesLast) {
     TerminalInquiry inquiry;
-    const std::string questions = inquiry.ask(true, Asked);
+    const std::string questions = inquiry.ask({}, Asked);
     std::string entries;
     for (int entry = 0; entry < TextColourCount; ++entry) entries += "\x1B]4;" + std::to_string(entry) + ";?\x1B\\";
     EXPECT_TRUE(questions.starts_with(entries));
@@ -112,7 +112,7 @@ TEST(TerminalInquiry, AsksEveryEntryOnItsOwnThenTheRestAndTheAttributesLast) {
               std::string::npos)
         << "the probe erased, the cursor put back";
     EXPECT_TRUE(questions.ends_with("\x1B[c"));
-    EXPECT_EQ(TerminalInquiry().ask(false, Asked).find("\x1B[6n"), std::string::npos)
+    EXPECT_EQ(TerminalInquiry().ask({.encoding = false}, Asked).find("\x1B[6n"), std::string::npos)
         << "no probe where the encoding is known";
 }
 
@@ -121,7 +121,7 @@ TEST(TerminalInquiry, NothingIsOwedBeforeTheQuestionsOrAfterTheLastAnswer) {
     EXPECT_FALSE(inquiry.owedUntil());
     EXPECT_FALSE(inquiry.take({Kind::operatingSystemCommand, "4;1;rgb:cdcd/0000/0000"}, Asked))
         << "an answer to a question never put";
-    inquiry.ask(true, Asked);
+    inquiry.ask({}, Asked);
     ASSERT_TRUE(inquiry.awaited());
     EXPECT_EQ(inquiry.awaited()->cursorRow, TerminalInquiry::ProbeRow);
     EXPECT_TRUE(inquiry.take({Kind::deviceAttributes, "1;2"}, Asked));
@@ -134,7 +134,7 @@ TEST(TerminalInquiry, NothingIsOwedBeforeTheQuestionsOrAfterTheLastAnswer) {
 
 TEST(TerminalInquiry, EachQuestionIsAnsweredOnce) {
     TerminalInquiry inquiry;
-    inquiry.ask(true, Asked);
+    inquiry.ask({}, Asked);
     EXPECT_TRUE(inquiry.take({Kind::operatingSystemCommand, "4;1;rgb:cdcd/0000/0000"}, Asked));
     EXPECT_FALSE(inquiry.take({Kind::operatingSystemCommand, "4;1;rgb:0000/0000/0000"}, Asked));
     EXPECT_TRUE(inquiry.take({Kind::cursorPosition, "2;2"}, Asked));
@@ -144,9 +144,20 @@ TEST(TerminalInquiry, EachQuestionIsAnsweredOnce) {
     EXPECT_EQ(inquiry.answers().encoding, TextEncoding::utf8);
 }
 
+TEST(TerminalInquiry, TheLinuxConsoleIsAskedOnlyHowItDecodes) {
+    TerminalInquiry inquiry;
+    const std::string questions = inquiry.ask({.capabilities = false}, Asked);
+    EXPECT_EQ(questions.find("\x1B]"), std::string::npos) << "no OSC, which it would show";
+    EXPECT_EQ(questions.find("\x1BP"), std::string::npos) << "no DCS";
+    EXPECT_NE(questions.find("\x1B[6n"), std::string::npos);
+    EXPECT_TRUE(questions.ends_with("\x1B[c"));
+    EXPECT_FALSE(inquiry.take({Kind::operatingSystemCommand, "4;1;rgb:cdcd/0000/0000"}, Asked)) << "never asked";
+    EXPECT_TRUE(inquiry.take({Kind::cursorPosition, "2;2"}, Asked));
+}
+
 TEST(TerminalInquiry, NoReportIsOwedWithoutTheProbe) {
     TerminalInquiry inquiry;
-    inquiry.ask(false, Asked);
+    inquiry.ask({.encoding = false}, Asked);
     EXPECT_FALSE(inquiry.awaited()->cursorRow);
     EXPECT_FALSE(inquiry.take({Kind::cursorPosition, "2;2"}, Asked));
 }
@@ -154,7 +165,7 @@ TEST(TerminalInquiry, NoReportIsOwedWithoutTheProbe) {
 TEST(TerminalInquiry, AnswersAreOwedUntilNoneHasComeForTheLimit) {
     const TerminalInquiry::Nanoseconds limit = TerminalInquiry::AnswerLimit;
     TerminalInquiry inquiry;
-    inquiry.ask(true, Asked);
+    inquiry.ask({}, Asked);
     EXPECT_EQ(inquiry.owedUntil(), Asked + limit);
     // One answer just within the limit moves it on from there.
     const TerminalInquiry::Nanoseconds late = Asked + limit - milliseconds(1);

@@ -28,10 +28,12 @@ class TerminalScreenTest : public ::testing::Test {
 protected:
     // The console on that terminal, keys and answers read from it.
     struct TerminalRun {
-        TerminalRun(TerminalScreenTest& test, const std::string& term)
+        // The encoding `chosen`, the Linux console is asked nothing.
+        TerminalRun(TerminalScreenTest& test, const std::string& term,
+                    std::optional<TextEncoding> chosen = std::nullopt)
             : screen({.outputFd = test.output.writeEnd(),
                       .keyboardFd = test.input.readEnd(),
-                      .chosenEncoding = std::nullopt,
+                      .chosenEncoding = chosen,
                       .localeEncoding = TextEncoding::utf8,
                       .environment = {.term = term}},
                      test.signals),
@@ -54,8 +56,8 @@ protected:
 };
 
 TEST_F(TerminalScreenTest, AFadesLastPaletteIsOnTheTerminalBeforeTheNextSceneIsDrawn) {
-    // The Linux console by its name: palette mode, with no question to wait for.
-    TerminalRun run(*this, "linux");
+    // The Linux console by its name: palette mode; its encoding given, no question to wait for.
+    TerminalRun run(*this, "linux", TextEncoding::utf8);
     RealTimeConsole& console = run.console;
     console.delayMs(1);
     // A fade's steps, far quicker than the terminal is sent palette frames; the last one black.
@@ -73,7 +75,7 @@ TEST_F(TerminalScreenTest, AFadesLastPaletteIsOnTheTerminalBeforeTheNextSceneIsD
 TEST_F(TerminalScreenTest, TheRunGoesOnWhileTheTerminalIsAskedAndDrawsOnceItAnswers) {
     TerminalRun run(*this, "xterm-256color");
     RealTimeConsole& console = run.console;
-    EXPECT_EQ(written(), TerminalInquiry().ask(true, {})) << "the questions, in one write, and nothing else";
+    EXPECT_EQ(written(), TerminalInquiry().ask({}, {})) << "the questions, in one write, and nothing else";
     console.delayMs(1);
     EXPECT_EQ(written(), "") << "nothing is drawn before the terminal has answered";
     terminalSends("\x1B]4;0;rgb:0000/0000/0000\x1B\\\x1B[?64;1;2;6;9;15;16;17;18;21;22;28c");
@@ -95,7 +97,7 @@ TEST_F(TerminalScreenTest, ARunEndedAtOnceStillTakesInTheTerminalsAnswer) {
 }
 
 TEST_F(TerminalScreenTest, TheTerminalGoingAwayEndsTheRunAsAHangUp) {
-    TerminalRun run(*this, "linux");
+    TerminalRun run(*this, "linux", TextEncoding::utf8);
     input.closeWriteEnd();
     try {
         run.console.delayMs(1);
@@ -121,7 +123,7 @@ TEST_F(TerminalScreenTest, ATerminalThatTakesItsOutputSlowlyGetsEveryByteInOrder
         TestPipe freeOutput;
         TerminalScreen screen({.outputFd = freeOutput.writeEnd(),
                                .keyboardFd = input.readEnd(),
-                               .chosenEncoding = std::nullopt,
+                               .chosenEncoding = TextEncoding::utf8,
                                .localeEncoding = TextEncoding::utf8,
                                .environment = {.term = "linux"}},
                               signals);
@@ -147,7 +149,7 @@ TEST_F(TerminalScreenTest, ATerminalThatTakesItsOutputSlowlyGetsEveryByteInOrder
         }
     });
     {
-        TerminalRun run(*this, "linux");
+        TerminalRun run(*this, "linux", TextEncoding::utf8);
         twoWaits(run.console);
     }
     output.closeWriteEnd();
