@@ -102,6 +102,7 @@ std::string unknownArgumentMessage(const UnknownArgument& unknown) {
 }
 
 std::string unknownEncodingMessage(const UnknownEncoding& unknown) {
+    if (unknown.name.empty()) return "zemapp: --encoding takes utf-8 or cp437\n";
     return "zemapp: --encoding takes utf-8 or cp437, not '" + shownSafely(unknown.name) + "'\n";
 }
 

@@ -58,7 +58,8 @@ std::variant<CommandLine, UnknownArgument, UnknownEncoding> readCommandLine(
 // "zemapp: unknown option '...'", with the argument's control bytes shown as '?' so that it
 // cannot act on the terminal.
 std::string unknownArgumentMessage(const UnknownArgument& unknown);
-// "zemapp: --encoding takes utf-8 or cp437, not '...'", shown the same way.
+// "zemapp: --encoding takes utf-8 or cp437, not '...'", shown the same way ("..." left out
+// where no name was given).
 std::string unknownEncodingMessage(const UnknownEncoding& unknown);
 
 struct CommandLineAnswer {

@@ -116,6 +116,7 @@ TEST(CommandLine, AnArgumentNotUnderstoodIsShownWithoutItsControlBytes) {
     EXPECT_EQ(unknownArgumentMessage({"-x"}), "zemapp: unknown option '-x'\n");
     EXPECT_EQ(unknownArgumentMessage({"\x1B]0;title\x07x\x7F"}), "zemapp: unknown option '?]0;title?x?'\n");
     EXPECT_EQ(unknownEncodingMessage({"\x1B[2J"}), "zemapp: --encoding takes utf-8 or cp437, not '?[2J'\n");
+    EXPECT_EQ(unknownEncodingMessage({""}), "zemapp: --encoding takes utf-8 or cp437\n");
 }
 
 struct AnswerCase {
