@@ -56,7 +56,7 @@ void TerminalKeys::decodeEarlyInput(Nanoseconds now) {
 
 void TerminalKeys::handOver(Nanoseconds now, KeyboardQueue& keyboard) {
     screen_.answered(decoded_.replies, now);
-    if (!keys_ && (screen_.encodingKnown(now) || earlyBytes_ > MaxBytesBeforeEncoding)) decodeEarlyInput(now);
+    if (!keys_ && (screen_.encodingKnown(now) || earlyBytes_ >= MaxBytesBeforeEncoding)) decodeEarlyInput(now);
     keyboard.push(decoded_.keys);
     decoded_.keys.clear();
     // The answers taken may leave fewer owed.

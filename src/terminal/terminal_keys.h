@@ -20,8 +20,8 @@ namespace zem {
 
 class TerminalKeys final : public KeySource {
 public:
-    // Past this many bytes before the encoding is known, the keys are decoded as the screen
-    // believes it is by then.
+    // Once this many bytes have come before the encoding is known, the keys are decoded as the
+    // screen believes it is by then.
     static constexpr std::size_t MaxBytesBeforeEncoding = 4096;
 
     TerminalKeys(int fd, TerminalScreen& screen) : reader_(fd), answersFirst_(screen.encoding()), screen_(screen) {}

@@ -330,6 +330,15 @@ TEST_P(TypedKeys, AreDecodedAsTheTerminalSaysItEncodesThoseTypedAheadToo) {
 INSTANTIATE_TEST_SUITE_P(Encodings, TypedKeys, ::testing::ValuesIn(TypedKeysCases),
                          test_support::NamedAfter<&TypedKeysCase::what>{});
 
+TEST(TypedKeys, AsManyAsTheBoundBeforeTheTerminalHasSaidComeAtOnce) {
+    AnsweringTerminalRun run(test_support::Xterm, TextEncoding::singleByte);
+    const std::string pasted(TerminalKeys::MaxBytesBeforeEncoding, 'a');
+    run.sends(pasted, milliseconds(1));
+    EXPECT_EQ(run.keys().size(), pasted.size()) << "kept no longer, in the locale's encoding";
+    run.sends(run.answers() + "\xC3\xA9", milliseconds(2));
+    EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0xC3, 0xA9})) << "decoded as they were begun";
+}
+
 TEST(TypedKeys, ComeOnceTheAnswersAreGivenUpWhereTheTerminalSaysNothing) {
     AnsweringTerminalRun run(test_support::Xterm, TextEncoding::singleByte);
     run.sends("\xC3\xA9", milliseconds(1));
