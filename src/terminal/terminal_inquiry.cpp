@@ -22,18 +22,15 @@ constexpr std::string_view PrimaryAttributesQuery = "\x1B[c";     // DA1, answer
 // the cursor saved, at column 1 of the probe's row, reported, and erased at once.
 constexpr std::string_view EncodingProbeCharacter = "\xC3\xA9";
 constexpr std::string_view CursorReportQuery = "\x1B[6n";  // DSR 6, answered by CPR
-constexpr std::string_view SaveCursor =
-    "\x1B"
-    "7";
-constexpr std::string_view RestoreCursor =
-    "\x1B"
-    "8";
-constexpr std::string_view EraseProbe = "\x1B[2X";  // ECH of both cells the probe may have drawn
+constexpr std::string_view SaveCursor = "\0337";           // DECSC, ESC 7
+constexpr std::string_view RestoreCursor = "\0338";        // DECRC, ESC 8
+constexpr std::string_view EraseProbe = "\x1B[2X";         // ECH of both cells the probe may have drawn
 constexpr int ProbeColumn = 1;
 
 constexpr std::string_view PalettePrefix = "4;";
 constexpr std::string_view NamePrefix = ">|";
-// DECRQSS's answer: "1$r" (xterm's valid), or "0$r" as the VT terminals say it; then DECSCUSR's own parameter.
+// DECRQSS's answer: "1$r" (valid, as xterm says it) or "0$r" (as DEC's terminals say it), then
+// DECSCUSR's own parameter.
 constexpr std::string_view ValidSettingPrefixes[] = {"1$r", "0$r"};
 constexpr std::string_view CursorStyleSuffix = " q";
 constexpr int LastCursorStyle = 6;

@@ -103,14 +103,9 @@ TEST(TerminalInquiry, AsksEveryEntryOnItsOwnThenTheRestAndTheAttributesLast) {
     for (const char* query : {"\x1B[>q", "\x1B[>c", "\x1BP$q q\x1B\\", "\x1B[?12$p", "\x1B[6n"}) {
         EXPECT_NE(questions.find(query), std::string::npos) << query;
     }
-    EXPECT_NE(questions.find("\x1B"
-                             "7\x1B[2;1H\xC3\xA9\x1B[6n"),
-              std::string::npos)
+    EXPECT_NE(questions.find("\0337\x1B[2;1H\xC3\xA9\x1B[6n"), std::string::npos)
         << "the probe's character at its place, then the report";
-    EXPECT_NE(questions.find("\x1B[2;1H\x1B[2X\x1B"
-                             "8"),
-              std::string::npos)
-        << "the probe erased, the cursor put back";
+    EXPECT_NE(questions.find("\x1B[2;1H\x1B[2X\0338"), std::string::npos) << "the probe erased, the cursor put back";
     EXPECT_TRUE(questions.ends_with("\x1B[c"));
     EXPECT_EQ(TerminalInquiry().ask({.encoding = false}, Asked).find("\x1B[6n"), std::string::npos)
         << "no probe where the encoding is known";
