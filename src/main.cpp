@@ -2,9 +2,8 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdio>
-#include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "console/real_time_console.h"
@@ -49,21 +48,21 @@ zem::RunEnd runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbo
 // The machine's screen is drawn on a terminal, and keys are decoded from the terminal when
 // they come from it. The terminal is taken (raw mode, the keys typed before it handed on) as
 // the console starts, the first thing the run does.
-zem::RunEnd runOnTerminal(const zem::ConsoleChoice& choice, int screenFd, zem::PreparedApplicationFile file) {
+zem::RunEnd runOnTerminal(const zem::ConsoleChoice& choice, int screenFd, zem::PreparedApplicationFile file,
+                          std::optional<zem::TextEncoding> encoding) {
     std::setlocale(LC_CTYPE, "");
     zem::SignalInbox signals;
-    const zem::TextEncoding encoding =
-        std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? zem::TextEncoding::utf8 : zem::TextEncoding::codePage437;
     zem::TerminalScreen screen({.outputFd = screenFd,
                                 .keyboardFd = choice.keysFromTerminal ? STDIN_FILENO : -1,
-                                .encoding = encoding,
+                                .chosenEncoding = encoding,
+                                .localeEncoding = zem::encodingOfCharacterSet(nl_langinfo(CODESET)),
                                 .environment = zem::TerminalEnvironment::fromProcess()},
                                signals);
     if (!choice.keysFromTerminal) {
         zem::VerbatimKeys keys(STDIN_FILENO);
         return runOn(keys, screen, signals, std::move(file));
     }
-    zem::TerminalKeys keys(STDIN_FILENO, encoding, zem::terminfoKeys(zem::TerminfoPlaces::fromProcess()), screen);
+    zem::TerminalKeys keys(STDIN_FILENO, zem::terminfoKeys(zem::TerminfoPlaces::fromProcess()), screen);
     return runOn(keys, screen, signals, std::move(file));
 }
 
@@ -81,7 +80,8 @@ int main(int argc, char* argv[]) {
     zem::ProgramStart start = zem::startProgram(argc, argv);
     if (start.exitStatus) return *start.exitStatus;
     const bool previousKept = start.file.previousKept();
-    const zem::RunEnd end = start.screenFd >= 0 ? runOnTerminal(start.console, start.screenFd, std::move(start.file))
-                                                : runOnByteStreams(std::move(start.file));
+    const zem::RunEnd end = start.screenFd >= 0
+                                ? runOnTerminal(start.console, start.screenFd, std::move(start.file), start.encoding)
+                                : runOnByteStreams(std::move(start.file));
     return zem::finishProgram(end, previousKept);
 }

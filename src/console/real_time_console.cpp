@@ -60,10 +60,11 @@ void RealTimeConsole::awaitKey() {
 void RealTimeConsole::finish() {
     if (finished_) return;
     finished_ = true;
-    const Nanoseconds letGoBy = waiter_.now() + LetGoTime;
     try {
-        // A run ended within the first moments must not leave the terminal's answer to the shell.
-        runUntil({.kind = WaitGoal::Kind::answer, .until = letGoBy});
+        // A run ended within the first moments must not leave the terminal's answers to the shell:
+        // they are waited for as long as they are owed, which the terminal's answering bounds.
+        runUntil({.kind = WaitGoal::Kind::answer, .until = Nanoseconds::max()});
+        const Nanoseconds letGoBy = waiter_.now() + LetGoTime;
         output_.leave(machine(), schedule_.deadline());
         runUntil({.kind = WaitGoal::Kind::drained, .until = letGoBy});
     } catch (const std::bad_alloc&) {

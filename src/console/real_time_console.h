@@ -40,8 +40,9 @@ public:
 
     std::uint8_t readKey() override;
 
-    // Lets go of the console: takes in the answer the output may still await, sends what is
-    // pending and the last screen, and leaves the device as it was found, all within LetGoTime.
+    // Lets go of the console: takes in the answers the output still awaits, as long as they are
+    // owed, then sends what is pending and the last screen, and leaves the device as it was
+    // found, all within LetGoTime.
     // Signals are no longer acted on; it never throws. Once only.
     void finish();
 

@@ -20,12 +20,30 @@ constexpr NamedOption Options[] = {
     {"--version", ProgramRequest::showVersion},
 };
 
+struct NamedEncoding {
+    std::string_view name;
+    TextEncoding encoding;
+};
+
+constexpr std::string_view EncodingOption = "--encoding";
+constexpr NamedEncoding Encodings[] = {
+    {"utf-8", TextEncoding::utf8},
+    {"cp437", TextEncoding::codePage437},
+};
+
 constexpr int ExitAnswered = 0;
 constexpr int ExitOutputFailed = 1;
 
 std::optional<ProgramRequest> requestNamed(std::string_view argument) {
     for (const NamedOption& option : Options) {
         if (option.name == argument) return option.request;
+    }
+    return std::nullopt;
+}
+
+std::optional<TextEncoding> encodingNamed(std::string_view name) {
+    for (const NamedEncoding& encoding : Encodings) {
+        if (encoding.name == name) return encoding.encoding;
     }
     return std::nullopt;
 }
@@ -45,38 +63,60 @@ int answerOnStandardOutput(std::string_view text) {
 
 std::string programVersionLine() { return std::string("zemapp ") + ZEM_PROGRAM_VERSION; }
 
-std::variant<ProgramRequest, UnknownArgument> readCommandLine(std::span<const std::string_view> arguments) {
-    ProgramRequest request = ProgramRequest::run;
-    for (const std::string_view argument : arguments) {
-        const std::optional<ProgramRequest> named = requestNamed(argument);
-        if (!named) return UnknownArgument{std::string(argument)};
+std::variant<CommandLine, UnknownArgument, UnknownEncoding> readCommandLine(
+    std::span<const std::string_view> arguments) {
+    CommandLine line;
+    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+        // --encoding NAME or --encoding=NAME; the last one said counts.
+        if (*argument == EncodingOption || argument->starts_with(std::string(EncodingOption) + "=")) {
+            const bool joined = *argument != EncodingOption;
+            if (!joined && std::next(argument) == arguments.end()) return UnknownEncoding{""};
+            const std::string_view name = joined ? argument->substr(EncodingOption.size() + 1) : *++argument;
+            const std::optional<TextEncoding> encoding = encodingNamed(name);
+            if (!encoding) return UnknownEncoding{std::string(name)};
+            line.encoding = encoding;
+            continue;
+        }
+        const std::optional<ProgramRequest> named = requestNamed(*argument);
+        if (!named) return UnknownArgument{std::string(*argument)};
         // The first option asked for is the one answered.
-        if (request == ProgramRequest::run) request = *named;
+        if (line.request == ProgramRequest::run) line.request = *named;
     }
-    return request;
+    return line;
 }
 
 std::string unknownArgumentMessage(const UnknownArgument& unknown) {
     return "zemapp: unknown option '" + shownText(unknown.argument) + "'\n";
 }
 
-std::optional<int> answerCommandLine(int argc, char* argv[]) {
+std::string unknownEncodingMessage(const UnknownEncoding& unknown) {
+    if (unknown.name.empty()) return "zemapp: --encoding takes utf-8 or cp437\n";
+    return "zemapp: --encoding takes utf-8 or cp437, not '" + shownText(unknown.name) + "'\n";
+}
+
+CommandLineAnswer answerCommandLine(int argc, char* argv[]) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const auto read = readCommandLine(arguments);
     if (const auto* unknown = std::get_if<UnknownArgument>(&read)) {
         writeText(stderr, unknownArgumentMessage(*unknown));
         writeText(stderr, ProgramUsageLine);
-        return ExitWrongArguments;
+        return {ExitWrongArguments, std::nullopt};
     }
-    switch (std::get<ProgramRequest>(read)) {
+    if (const auto* unknown = std::get_if<UnknownEncoding>(&read)) {
+        writeText(stderr, unknownEncodingMessage(*unknown));
+        writeText(stderr, ProgramUsageLine);
+        return {ExitWrongArguments, std::nullopt};
+    }
+    const CommandLine& line = std::get<CommandLine>(read);
+    switch (line.request) {
         case ProgramRequest::run:
-            return std::nullopt;
+            return {std::nullopt, line.encoding};
         case ProgramRequest::showHelp:
-            return answerOnStandardOutput(std::string(ProgramUsageLine) + std::string(ProgramHelpText));
+            return {answerOnStandardOutput(std::string(ProgramUsageLine) + std::string(ProgramHelpText)), std::nullopt};
         case ProgramRequest::showVersion:
-            return answerOnStandardOutput(programVersionLine() + "\n");
+            return {answerOnStandardOutput(programVersionLine() + "\n"), std::nullopt};
     }
-    return std::nullopt;
+    return {std::nullopt, line.encoding};
 }
 
 }  // namespace zem

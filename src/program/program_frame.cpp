@@ -51,7 +51,8 @@ void writeError(const std::string& text) { writeStandardError(text); }
 }  // namespace
 
 ProgramStart startProgram(int argc, char* argv[]) {
-    if (const std::optional<int> answered = answerCommandLine(argc, argv)) return endingWith(*answered);
+    const CommandLineAnswer answer = answerCommandLine(argc, argv);
+    if (answer.exitStatus) return endingWith(*answer.exitStatus);
     if (const int error = fillClosedStandardDescriptors(); error != 0) {
         std::fprintf(stderr, "zemapp: cannot open /dev/null: %s\n", std::strerror(error));
         return endingWith(ExitStartFailed);
@@ -75,7 +76,7 @@ ProgramStart startProgram(int argc, char* argv[]) {
     if (!file.isReady()) {
         return endingWith(reportOutcome({RunOutcome::Kind::fileNotCreated, file.failure().describe()}));
     }
-    return {std::nullopt, std::move(file), console, screenFd};
+    return {std::nullopt, std::move(file), console, screenFd, answer.encoding};
 }
 
 std::string unfinishedRunMessage(int signal, bool fileWhole) {

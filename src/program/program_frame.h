@@ -8,14 +8,16 @@
 
 #include "appfile/prepared_application_file.h"
 #include "program/console_choice.h"
+#include "text/text_encoding.h"
 
 namespace zem {
 
 struct ProgramStart {
-    std::optional<int> exitStatus;  // the program ends here, with this status
-    PreparedApplicationFile file;   // otherwise: ZEM.APP, ready for the run
-    ConsoleChoice console;          // where its keys come from and its screen goes
-    int screenFd = -1;              // the terminal the screen is drawn on; -1 for none
+    std::optional<int> exitStatus;           // the program ends here, with this status
+    PreparedApplicationFile file;            // otherwise: ZEM.APP, ready for the run
+    ConsoleChoice console;                   // where its keys come from and its screen goes
+    int screenFd = -1;                       // the terminal the screen is drawn on; -1 for none
+    std::optional<TextEncoding> encoding{};  // the terminal's, where the command line says
 };
 
 // In order: the arguments answered, closed standard descriptors filled, write signals made

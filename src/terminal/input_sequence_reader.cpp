@@ -186,10 +186,13 @@ void InputSequenceReader::read(std::uint8_t byte, InputSequenceSink& sink) {
             stringKind_ = CommandStringKind::deviceControlString;
             break;
         case Action::parameterDigit:
+            // Parameters come before the intermediate, never after it.
+            if (intermediate_ != 0) malformed_ = true;
             parameters_.digit(byte);
             collectParameterText(text_, malformed_, byte);
             break;
         case Action::parameterSeparator:
+            if (intermediate_ != 0) malformed_ = true;
             parameters_.separator();
             collectParameterText(text_, malformed_, byte);
             break;

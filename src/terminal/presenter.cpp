@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "terminal/colour_spec.h"
 #include "terminal/small_window_notice.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
@@ -14,7 +15,8 @@ constexpr std::string_view ClearTerminal = "\x1B[0m\x1B[H\x1B[2J";
 constexpr std::string_view HideCursor = "\x1B[?25l";
 // Visible, as a blinking underline.
 constexpr std::string_view ShowUnderlineCursor = "\x1B[?25h\x1B[3 q";
-constexpr std::string_view DefaultCursor = "\x1B[0 q\x1B[?25h";
+constexpr std::string_view DefaultCursorStyle = "\x1B[0 q";
+constexpr std::string_view ShowCursor = "\x1B[?25h";
 constexpr std::string_view ResetRendition = "\x1B[0m";
 constexpr std::string_view EraseBelow = "\x1B[J";
 constexpr char Bell = '\a';
@@ -56,6 +58,14 @@ std::size_t indexOf(int column, int row) { return static_cast<std::size_t>((row 
 
 Presenter::Presenter(TerminalProfile profile, TextEncoding encoding, TerminalSize size)
     : profile_(std::move(profile)), encoding_(encoding), size_(size), notice_(smallWindowNotice(size)) {}
+
+bool Presenter::learned(TerminalProfile profile, TextEncoding encoding) {
+    const bool drawsAfresh = profile.colourMode != profile_.colourMode || encoding != encoding_;
+    if (drawsAfresh) invalidate();
+    profile_ = std::move(profile);
+    encoding_ = encoding;
+    return drawsAfresh;
+}
 
 void Presenter::resize(TerminalSize size) {
     size_ = size;
@@ -167,7 +177,7 @@ bool Presenter::anyCellDiffers(const TextMachine& machine) const {
     return false;
 }
 
-void Presenter::writePalette(const TextPalette& palette, bool all, std::string& out) const {
+void Presenter::writePalette(const TextPalette& palette, bool all, std::string& out) {
     const bool linux = profile_.colourMode == ColourMode::linuxPalette;
     bool opened = false;
     for (int colour = 0; colour < TextColourCount; ++colour) {
@@ -194,7 +204,10 @@ void Presenter::writePalette(const TextPalette& palette, bool all, std::string& 
         appendHexByte(out, rgb.green);
         appendHexByte(out, rgb.blue);
     }
-    if (opened) out += StringTerminator;
+    if (opened) {
+        out += StringTerminator;
+        paletteWritten_ = true;
+    }
 }
 
 void Presenter::markRecoloured(const TextPalette& palette) {
@@ -317,7 +330,13 @@ void Presenter::writeGlyph(std::uint8_t character, std::string& out) {
     }
     // Raw, the terminal would act on the control bytes instead of showing their glyphs.
     const bool control = character < 0x20 || character == 0x7F;
-    out.push_back(control ? ' ' : static_cast<char>(character));
+    if (control) {
+        out.push_back(' ');
+    } else if (encoding_ == TextEncoding::singleByte) {
+        out.push_back(static_cast<char>(outsideC1Range(character)));
+    } else {
+        out.push_back(static_cast<char>(character));
+    }
 }
 
 void Presenter::moveTo(int column, int row, std::string& out) {
@@ -346,38 +365,14 @@ void Presenter::placeCursor(const TextMachine& machine, bool wroteSomething, std
 
 void Presenter::leave(const TextMachine& machine, std::string& out) {
     const TextPalette palette = textPaletteOf(machine.dac());
-    if (setsTerminalPalette()) {
-        if (profile_.hasDirectColour) {
-            pen_.reset();
-            drawCells(machine, ColourMode::directColour, palette, true, out);
-        }
-        if (profile_.colourMode == ColourMode::linuxPalette) {
-            out += "\x1B]R";
-        } else {
-            std::string unreported;
-            int unreportedCount = 0;
-            for (int entry = 0; entry < TextColourCount; ++entry) {
-                const auto& reported = profile_.reportedPalette[static_cast<std::size_t>(entry)];
-                if (reported) {
-                    out += "\x1B]4;";
-                    appendNumber(out, entry);
-                    out.push_back(';');
-                    out += *reported;
-                    out += StringTerminator;
-                } else {
-                    unreported.push_back(';');
-                    appendNumber(unreported, entry);
-                    ++unreportedCount;
-                }
-            }
-            if (unreportedCount == TextColourCount) {
-                out += "\x1B]104";  // none was reported: the whole palette goes back
-                out += StringTerminator;
-            } else if (unreportedCount > 0) {
-                out += "\x1B]104" + unreported;
-                out += StringTerminator;
-            }
-        }
+    if (setsTerminalPalette() && profile_.hasDirectColour) {
+        pen_.reset();
+        drawCells(machine, ColourMode::directColour, palette, true, out);
+    }
+    if (profile_.colourMode == ColourMode::linuxPalette) {
+        out += "\x1B]R";
+    } else if (setsTerminalPalette() || paletteWritten_) {
+        putPaletteBack(out);
     }
     out += ResetRendition;
     // The shell's prompt comes below the picture, never inside it, and the cells it and the
@@ -395,7 +390,9 @@ void Presenter::leave(const TextMachine& machine, std::string& out) {
         out += ResetAltSendsEscape;
         altSendsEscapeSet_ = false;
     }
-    out += DefaultCursor;
+    putCursorStyleBack(out);
+    out += ShowCursor;
+    paletteWritten_ = false;
     invalidate();
 }
 
@@ -412,6 +409,44 @@ int Presenter::lastRowShown(const TextMachine& machine) const {
         }
     }
     return 0;
+}
+
+void Presenter::putPaletteBack(std::string& out) const {
+    std::string unreported;
+    int unreportedCount = 0;
+    for (int entry = 0; entry < TextColourCount; ++entry) {
+        const auto& reported = profile_.reportedPalette[static_cast<std::size_t>(entry)];
+        if (reported && isColourSpec(*reported)) {
+            out += "\x1B]4;";
+            appendNumber(out, entry);
+            out.push_back(';');
+            out += *reported;
+            out += StringTerminator;
+        } else {
+            unreported.push_back(';');
+            appendNumber(unreported, entry);
+            ++unreportedCount;
+        }
+    }
+    if (unreportedCount == TextColourCount) {
+        out += "\x1B]104";  // none was reported: the whole palette goes back
+        out += StringTerminator;
+    } else if (unreportedCount > 0) {
+        out += "\x1B]104" + unreported;
+        out += StringTerminator;
+    }
+}
+
+void Presenter::putCursorStyleBack(std::string& out) const {
+    // The style as the terminal reported it; without a report, the terminal's own default.
+    if (profile_.reportedCursorStyle) {
+        out += "\x1B[";
+        appendNumber(out, *profile_.reportedCursorStyle);
+        out += " q";
+    } else {
+        out += DefaultCursorStyle;
+    }
+    if (profile_.reportedCursorBlinking) out += *profile_.reportedCursorBlinking ? "\x1B[?12h" : "\x1B[?12l";
 }
 
 }  // namespace zem

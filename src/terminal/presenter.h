@@ -40,6 +40,10 @@ public:
     // The next frame clears the terminal and draws everything.
     void invalidate() { cleared_ = false; }
     void resize(TerminalSize size);
+    // What the terminal told after the first frame: where the colour mode or the encoding
+    // differs, the next frame draws everything afresh (true); leave() puts back what
+    // `profile` says.
+    bool learned(TerminalProfile profile, TextEncoding encoding);
     TerminalSize size() const { return size_; }
     const TerminalProfile& profile() const { return profile_; }
 
@@ -51,8 +55,9 @@ public:
     std::optional<std::chrono::milliseconds> heldPaletteDue() const;
 
     // Appends what leaves the terminal as the program found it, with the machine's screen
-    // on it: palette entries put back, colours reset, Alt as the terminal sent it, and the
-    // cursor visible in its default shape at the start of the row below the last one that
+    // on it: every palette entry that was set put back (as reported, reset where none was),
+    // colours reset, Alt as the terminal sent it, and the cursor visible in the style reported
+    // (the terminal's default where none was) at the start of the row below the last one that
     // shows anything, from where on every cell is blank in the terminal's default colours.
     // Where the terminal has direct colour the screen is first redrawn in it, so that putting
     // the palette back leaves the picture as it is.
@@ -70,7 +75,9 @@ private:
     // The last row of the window on which the machine's screen or the notice shows anything.
     int lastRowShown(const TextMachine& machine) const;
     std::chrono::milliseconds frameInterval() const;
-    void writePalette(const TextPalette& palette, bool all, std::string& out) const;
+    void writePalette(const TextPalette& palette, bool all, std::string& out);
+    void putPaletteBack(std::string& out) const;
+    void putCursorStyleBack(std::string& out) const;
     void markRecoloured(const TextPalette& palette);
     bool anyCellDiffers(const TextMachine& machine) const;
     void drawCells(const TextMachine& machine, ColourMode mode, const TextPalette& palette, bool everything,
@@ -109,6 +116,7 @@ private:
     std::optional<std::uint64_t> drawnScreenChange_;  // the screen's change count when last drawn
     TextPalette shownPalette_{};
     bool paletteKnown_ = false;
+    bool paletteWritten_ = false;       // entries set since the start or the last leave()
     std::uint16_t recolouredMask_ = 0;  // text colours whose shown value changed, cells to redraw
     std::optional<std::chrono::milliseconds> lastPaletteFrame_;
     bool paletteHeld_ = false;

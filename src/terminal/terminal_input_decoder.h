@@ -4,7 +4,9 @@
 // reader splits the bytes into sequences, the key decoder turns keys into DOS key bytes and
 // the answers become TerminalReply values. An incomplete sequence is held ("need more"); when
 // nothing follows it for EscapeTimeout it is settled: a lone ESC is the Escape key, anything
-// else is dropped. Time is an argument.
+// else is dropped. While the terminal still owes answers, a held sequence that may begin one
+// waits for the rest however long the line takes, until the answers are given up. Time is an
+// argument.
 
 #include <chrono>
 #include <cstdint>
@@ -36,6 +38,8 @@ public:
                                   std::span<const DescribedKey> describedKeys = {})
         : reader_(encoding), keys_(describedKeys) {}
 
+    void awaitAnswers(std::optional<AwaitedAnswers> awaited) { awaited_ = awaited; }
+
     // Decodes bytes that arrived at `now`. A held sequence older than the timeout is settled
     // first, as if the time had been noticed before they came.
     void feed(std::span<const std::uint8_t> bytes, std::chrono::milliseconds now, DecodedInput& out);
@@ -46,9 +50,12 @@ public:
     State state() const { return reader_.state(); }
 
 private:
+    bool awaitsAnswers(std::chrono::milliseconds now) const { return awaited_ && now < awaited_->until; }
+
     InputSequenceReader reader_;
     KeyDecoder keys_;
     std::chrono::milliseconds lastByte_{0};
+    std::optional<AwaitedAnswers> awaited_;
 };
 
 }  // namespace zem

@@ -7,8 +7,14 @@
 // never settled in the middle. The keys typed before the terminal was taken, which the screen
 // took in as it did so, come first. Its answers to the program's questions go to the screen that
 // asked them, and its going away (end of file, an error) is the screen's to know.
+//
+// Until the screen knows how the terminal encodes its keys, only the answers are taken from
+// what comes: the bytes are kept as they came, with the answers awaited then, and decoded
+// afresh into keys once the encoding is known (a typed-ahead é is one key whichever it is).
 
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "console/key_source.h"
 #include "host/input_reader.h"
@@ -23,10 +29,16 @@ public:
     // may also settle an Escape held from the read before.
     static constexpr std::size_t MostKeysPerByte = 2;
     static constexpr std::size_t HeldKeys = 1;
+    // Once this many bytes have come before the encoding is known, the keys are decoded as the
+    // screen believes it is by then.
+    static constexpr std::size_t MaxBytesBeforeEncoding = 4096;
 
     // The keys the terminal's own description names come ahead of the built-in key forms.
-    TerminalKeys(int fd, TextEncoding encoding, std::span<const DescribedKey> describedKeys, TerminalScreen& screen)
-        : reader_(fd), decoder_(encoding, describedKeys), screen_(screen) {}
+    TerminalKeys(int fd, std::span<const DescribedKey> describedKeys, TerminalScreen& screen)
+        : reader_(fd),
+          describedKeys_(describedKeys.begin(), describedKeys.end()),
+          answersFirst_(screen.encoding(), describedKeys_),
+          screen_(screen) {}
 
     int descriptor(const KeyboardQueue& keyboard, bool keyWanted) const override;
     void read(Nanoseconds now, KeyboardQueue& keyboard) override;
@@ -34,15 +46,32 @@ public:
     std::optional<Nanoseconds> deadline() const override;
 
 private:
+    struct EarlyInput {
+        Nanoseconds time;
+        std::vector<std::uint8_t> bytes;
+        std::optional<AwaitedAnswers> awaited;
+    };
+
+    TerminalInputDecoder& decoder() { return keys_ ? *keys_ : answersFirst_; }
+    const TerminalInputDecoder& decoder() const { return keys_ ? *keys_ : answersFirst_; }
+    void followScreen();
     // The keys typed before the terminal was taken come before anything read from it.
     void takeTypedAhead(Nanoseconds now);
     // The terminal's bytes whose keys are sure to fit in the keyboard.
     std::size_t bytesWithRoom(const KeyboardQueue& keyboard) const;
     void readAndDecode(Nanoseconds now, KeyboardQueue& keyboard);
-    void handOver(KeyboardQueue& keyboard);
+    // Bytes that came at `arrived`: their answers taken, their keys kept until the encoding is known.
+    void decode(std::span<const std::uint8_t> bytes, Nanoseconds arrived, std::optional<AwaitedAnswers> awaited);
+    // The keys of what came early, decoded in the encoding the screen now knows.
+    void decodeEarlyInput(Nanoseconds now);
+    void handOver(Nanoseconds now, KeyboardQueue& keyboard);
 
     InputReader reader_;
-    TerminalInputDecoder decoder_;
+    std::vector<DescribedKey> describedKeys_;
+    TerminalInputDecoder answersFirst_;         // before the encoding is known: its keys are not given
+    std::optional<TerminalInputDecoder> keys_;  // once it is
+    std::vector<EarlyInput> early_;
+    std::size_t earlyBytes_ = 0;
     // The last read took all it had room for, so more may be waiting, there since then.
     bool moreWaiting_ = false;
     Nanoseconds lastRead_{0};

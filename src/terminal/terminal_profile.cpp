@@ -1,22 +1,47 @@
 #include "terminal/terminal_profile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 namespace zem {
 namespace {
 
-constexpr std::string_view PaletteReplyPrefix = "4;";
-constexpr std::string_view NameReplyPrefix = ">|";
-// xterm's metaSendsEscape, reported reset (DECRPM state 2).
-constexpr std::string_view AltSendsEscapeReset = "1036;2";
+// Whether a terminal's palette is set, beside its answer to the palette queries.
+enum class PaletteUse : std::uint8_t {
+    whenAnswered,  // set where the terminal answers the queries
+    always,        // answers for no entry it was not given, yet takes and shows them all
+    never,         // answers, but leaves what is on screen in the old colours, or takes no set
+};
+
+// Terminals known by what they answer: the first word of their name (XTVERSION) or their
+// secondary attributes (DA2), where the name alone does not tell.
+struct KnownTerminal {
+    std::string_view name;
+    std::string_view secondaryAttributes;
+    PaletteUse palette;
+    bool directColour;
+};
+
+constexpr KnownTerminal KnownTerminals[] = {
+    {"tmux", "", PaletteUse::always, true},
+    {"kitty", "", PaletteUse::whenAnswered, true},
+    {"foot", "", PaletteUse::whenAnswered, true},
+    {"WezTerm", "", PaletteUse::whenAnswered, true},
+    {"ghostty", "", PaletteUse::whenAnswered, true},
+    {"contour", "", PaletteUse::whenAnswered, true},
+    // Konsole 22.12 takes OSC 4 sets into its table but does not repaint with them.
+    {"Konsole", "", PaletteUse::never, true},
+    {"", "1;115;0", PaletteUse::never, true},  // Konsole that answers no name
+    // zutty 0.14 answers palette queries, but neither a set nor a reset changes anything.
+    {"", "64;0;0", PaletteUse::never, true},
+};
 
 // Terminals that show 38;2 colours as they are, by the TERM they set.
 constexpr std::string_view DirectColourTerms[] = {"xterm-kitty", "alacritty",     "foot",   "foot-extra",
                                                   "wezterm",     "xterm-ghostty", "contour"};
-// ... and by the first word of their name reply.
-constexpr std::string_view DirectColourNames[] = {"tmux", "kitty", "foot", "WezTerm", "ghostty", "contour"};
 // VTE has shown 38;2 colours since 0.36.
 constexpr int FirstDirectColourVte = 3600;
 
@@ -31,42 +56,40 @@ bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// "4;<index>;<colour>" for one entry; replies without an index are of no use.
-void takePaletteReply(std::string_view body, TerminalProfile& profile) {
-    if (!startsWith(body, PaletteReplyPrefix)) return;
-    body.remove_prefix(PaletteReplyPrefix.size());
-    int index = -1;
-    const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), index);
-    if (error != std::errc() || end == body.data() + body.size() || *end != ';') return;
-    if (index < 0 || index >= TextColourCount) return;
-    const std::string_view colour = body.substr(static_cast<std::size_t>(end - body.data()) + 1);
-    if (!colour.empty()) profile.reportedPalette[static_cast<std::size_t>(index)] = std::string(colour);
+// A name's first word, as in "tmux 3.3a" or "kitty(0.26.5)".
+bool firstWordIs(std::string_view name, std::string_view word) {
+    return startsWith(name, word) &&
+           (name.size() == word.size() || !std::isalnum(static_cast<unsigned char>(name[word.size()])));
 }
 
-std::string_view nameIn(std::span<const TerminalReply> replies) {
-    for (const TerminalReply& reply : replies) {
-        if (reply.kind == TerminalReply::Kind::deviceControlString && startsWith(reply.body, NameReplyPrefix)) {
-            return std::string_view(reply.body).substr(NameReplyPrefix.size());
-        }
-    }
-    return {};
+const KnownTerminal* knownTerminal(const TerminalAnswers& answers) {
+    const auto known = std::find_if(std::begin(KnownTerminals), std::end(KnownTerminals), [&](const KnownTerminal& k) {
+        return k.name.empty() ? answers.secondaryAttributes == k.secondaryAttributes
+                              : firstWordIs(answers.name, k.name);
+    });
+    return known == std::end(KnownTerminals) ? nullptr : known;
 }
 
-bool knownForDirectColour(const TerminalEnvironment& environment, std::string_view name) {
+bool knownForDirectColour(const TerminalEnvironment& environment, const KnownTerminal* known) {
+    if (known && known->directColour) return true;
     if (environment.colorTerm == "truecolor" || environment.colorTerm == "24bit") return true;
     if (endsWith(environment.term, "-direct")) return true;
     if (std::find(std::begin(DirectColourTerms), std::end(DirectColourTerms), environment.term) !=
         std::end(DirectColourTerms)) {
         return true;
     }
-    for (const std::string_view known : DirectColourNames) {
-        if (startsWith(name, known)) return true;
-    }
     int vte = 0;
     std::from_chars(environment.vteVersion.data(), environment.vteVersion.data() + environment.vteVersion.size(), vte);
     if (vte >= FirstDirectColourVte) return true;
     return environment.windowsTerminal || environment.termProgram == "iTerm.app" ||
            environment.termProgram == "WezTerm" || environment.termProgram == "vscode";
+}
+
+bool showsPaletteSets(const TerminalAnswers& answers, const KnownTerminal* known) {
+    const PaletteUse use = known ? known->palette : PaletteUse::whenAnswered;
+    const bool answered = std::any_of(answers.palette.begin(), answers.palette.end(),
+                                      [](const auto& entry) { return entry.has_value(); });
+    return use == PaletteUse::always || (use == PaletteUse::whenAnswered && answered);
 }
 
 }  // namespace
@@ -80,36 +103,24 @@ TerminalEnvironment TerminalEnvironment::fromProcess() {
             .noColour = !environmentValue("NO_COLOR").empty()};
 }
 
-std::string_view capabilityQuery() {
-    return "\x1B]4;0;?;1;?;2;?;3;?;4;?;5;?;6;?;7;?;8;?;9;?;10;?;11;?;12;?;13;?;14;?;15;?\x1B\\"
-           "\x1B[>q"
-           "\x1B[?1036$p"
-           "\x1B[c";
-}
-
 bool answersQueries(const TerminalEnvironment& environment) { return !startsWith(environment.term, "linux"); }
 
-TerminalProfile chooseProfile(const TerminalEnvironment& environment, std::span<const TerminalReply> replies) {
+TerminalProfile chooseProfile(const TerminalEnvironment& environment, const TerminalAnswers& answers) {
     TerminalProfile profile;
-    for (const TerminalReply& reply : replies) {
-        if (reply.kind == TerminalReply::Kind::operatingSystemCommand) takePaletteReply(reply.body, profile);
-        if (reply.kind == TerminalReply::Kind::modeReport && reply.body == AltSendsEscapeReset) {
-            profile.altSendsEscapeReset = true;
-        }
-    }
+    profile.reportedPalette = answers.palette;
+    profile.reportedCursorStyle = answers.cursorStyle;
+    profile.reportedCursorBlinking = answers.cursorBlinking;
+    profile.altSendsEscapeReset = answers.altSendsEscapeReset;
     if (environment.noColour) {
         profile.colourMode = ColourMode::none;
         return profile;
     }
-    const std::string_view name = nameIn(replies);
-    profile.hasDirectColour = knownForDirectColour(environment, name);
-    const bool paletteAnswered = std::any_of(profile.reportedPalette.begin(), profile.reportedPalette.end(),
-                                             [](const auto& entry) { return entry.has_value(); });
+    const KnownTerminal* known = knownTerminal(answers);
+    profile.hasDirectColour = knownForDirectColour(environment, known);
     if (startsWith(environment.term, "linux")) {
         profile.colourMode = ColourMode::linuxPalette;
         profile.hasDirectColour = false;
-    } else if (paletteAnswered || startsWith(name, "tmux")) {
-        // A tmux pane answers only for entries it was given, yet it takes and shows them all.
+    } else if (showsPaletteSets(answers, known)) {
         profile.colourMode = ColourMode::palette;
     } else if (profile.hasDirectColour) {
         profile.colourMode = ColourMode::directColour;

@@ -1,16 +1,14 @@
 #pragma once
-// What a terminal can show, found out once at start: from one write of queries (the palette
-// entries, the terminal's name, its device attributes) and their replies, and from the
-// environment where a terminal does not answer.
+// What a terminal can show, and what to put back at the end, chosen from its answers to the
+// program's questions (terminal_inquiry.h) and from the environment where it does not answer.
+// The palette is set only where the terminal is known to show the sets on screen.
 
 #include <array>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "machine/text_colours.h"
-#include "terminal/terminal_reply.h"
+#include "terminal/terminal_inquiry.h"
 
 namespace zem {
 
@@ -40,18 +38,20 @@ struct TerminalProfile {
     bool hasDirectColour = false;
     // Each palette entry as the terminal reported it (the text after "4;n;"), by ANSI index.
     std::array<std::optional<std::string>, TextColourCount> reportedPalette{};
+    // The cursor's style (DECSCUSR) and blinking (mode 12) as the terminal reported them.
+    std::optional<int> reportedCursorStyle;
+    std::optional<bool> reportedCursorBlinking;
     // The terminal reported that it sends Alt with a key as an accented letter and could send
     // ESC and the key instead (xterm's mode 1036, reset): the run asks for that, and puts it back.
     bool altSendsEscapeReset = false;
+
+    friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
 };
 
-// The queries, in one write: every palette entry, the terminal's name, how it sends Alt with
-// a key, then the device attributes, which every terminal answers last.
-std::string_view capabilityQuery();
-
-// Whether a terminal is worth asking: the Linux console shows an OSC it does not know as text.
+// Whether a terminal may be asked what it can do: the Linux console shows an OSC or DCS it does
+// not know as text. It is asked only how it decodes bytes.
 bool answersQueries(const TerminalEnvironment& environment);
 
-TerminalProfile chooseProfile(const TerminalEnvironment& environment, std::span<const TerminalReply> replies);
+TerminalProfile chooseProfile(const TerminalEnvironment& environment, const TerminalAnswers& answers);
 
 }  // namespace zem

@@ -24,26 +24,33 @@ TerminalScreen::TerminalScreen(const TerminalScreenSetup& setup, const SignalInb
 
 void TerminalScreen::start(Nanoseconds now) {
     typedAhead_ += modes_.enterRaw();
-    const bool ask = setup_.keyboardFd >= 0 && answersQueries(setup_.environment);
+    const bool keys = setup_.keyboardFd >= 0;
+    const TerminalQuestions questions{.capabilities = keys && answersQueries(setup_.environment),
+                                      .encoding = keys && !setup_.chosenEncoding};
+    const bool ask = questions.capabilities || questions.encoding;
     if (ask) {
         // The questions go at once: the clock is at the start.
-        send(capabilityQuery());
+        send(inquiry_.ask(questions, now));
         writePending();
     }
     answerDeadline_ = now + (ask ? AnswerTimeout : Nanoseconds(0));
     settleProfile(now, false);
 }
 
-void TerminalScreen::answered(std::vector<TerminalReply>& replies) {
-    // A late answer is of no use, and no key either; nor more answers than were asked for,
-    // however many a flood of input holds, but the device attributes, which end them.
-    if (!presenter_) {
-        for (TerminalReply& reply : replies) {
-            if (replies_.size() < MaxAnswersKept || reply.kind == TerminalReply::Kind::deviceAttributes)
-                replies_.push_back(std::move(reply));
-        }
-    }
+void TerminalScreen::answered(std::vector<TerminalReply>& replies, Nanoseconds now) {
+    // A reply that answers nothing owed is dropped: typed text that looks like one included.
+    for (const TerminalReply& reply : replies) inquiry_.take(reply, now);
     replies.clear();
+    if (presenter_) settleProfile(now, false);
+}
+
+bool TerminalScreen::encodingKnown(Nanoseconds now) const {
+    return setup_.chosenEncoding || inquiry_.answers().encoding || !inquiry_.owes(now);
+}
+
+TextEncoding TerminalScreen::encoding() const {
+    if (setup_.chosenEncoding) return *setup_.chosenEncoding;
+    return inquiry_.answers().encoding.value_or(setup_.localeEncoding);
 }
 
 void TerminalScreen::wentAway() {
@@ -58,23 +65,26 @@ TerminalSize TerminalScreen::querySize() const {
     return {size.ws_col, size.ws_row};
 }
 
-bool TerminalScreen::deviceAttributesCame() const {
-    // Every terminal answers the device attributes, and answers them last.
-    return std::any_of(replies_.begin(), replies_.end(),
-                       [](const TerminalReply& reply) { return reply.kind == TerminalReply::Kind::deviceAttributes; });
-}
-
 bool TerminalScreen::settleProfile(Nanoseconds now, bool mustShow) {
-    if (presenter_) return true;
-    if (!deviceAttributesCame() && !mustShow && !gone_ && now < answerDeadline_) return false;
-    presenter_.emplace(chooseProfile(setup_.environment, replies_), setup_.encoding, querySize());
-    replies_.clear();
+    if (presenter_) {
+        if (!learnedAll_ && !inquiry_.owes(now)) learn(now);
+        return true;
+    }
+    if (inquiry_.owes(now) && !mustShow && !gone_ && now < answerDeadline_) return false;
+    presenter_.emplace(chooseProfile(setup_.environment, inquiry_.answers()), encoding(), querySize());
+    learnedAll_ = !inquiry_.owes(now);
     return true;
 }
 
+void TerminalScreen::learn(Nanoseconds now) {
+    const bool drawsAfresh = presenter_->learned(chooseProfile(setup_.environment, inquiry_.answers()), encoding());
+    if (drawsAfresh && drawn_) redrawDue_ = true;
+    learnedAll_ = !inquiry_.owes(now);
+}
+
 std::optional<TerminalScreen::Nanoseconds> TerminalScreen::answerAwaitedUntil() const {
-    if (presenter_ || gone_ || deviceAttributesCame()) return std::nullopt;
-    return answerDeadline_;
+    if (gone_) return std::nullopt;
+    return inquiry_.owedUntil();
 }
 
 void TerminalScreen::presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency) {
@@ -89,6 +99,7 @@ void TerminalScreen::presentFrame(const TextMachine& machine, Nanoseconds now, P
     frameOwed_ = false;
     send(frame_);
     drawn_ = true;
+    redrawDue_ = false;
 }
 
 void TerminalScreen::beforeChange(const TextMachine& machine, Nanoseconds now) {
@@ -106,19 +117,28 @@ void TerminalScreen::beforeWait(const TextMachine& machine, Nanoseconds now, Wai
 }
 
 bool TerminalScreen::showDue(const TextMachine& machine, Nanoseconds now) {
-    const std::optional<Nanoseconds> due = deadline();
-    if (!due || now < *due) return false;
+    if (gone_) return false;
+    const bool first = !presenter_;
+    if (!settleProfile(now, false)) return false;
+    const std::optional<std::chrono::milliseconds> paletteDue = presenter_->heldPaletteDue();
+    // A terminal that is behind gets no frame until it has caught up.
+    if (!first && (behind_ || (!redrawDue_ && !frameOwed_ && (!paletteDue || now < *paletteDue)))) return false;
     presentFrame(machine, now, Presenter::Urgency::mayHoldPalette);
     return true;
 }
 
 std::optional<TerminalScreen::Nanoseconds> TerminalScreen::deadline() const {
     if (gone_) return std::nullopt;
-    // Once the terminal has answered, the first frame is due at once.
-    if (!presenter_) return deviceAttributesCame() ? Nanoseconds(0) : answerDeadline_;
-    if (behind_) return std::nullopt;
-    if (frameOwed_) return Nanoseconds(0);
-    return presenter_->heldPaletteDue();
+    // Once the terminal owes no more answers, the first frame is due at once.
+    if (!presenter_) return inquiry_.owedUntil() ? answerDeadline_ : Nanoseconds(0);
+    // Answers given up are taken up as they are, when it is time.
+    const std::optional<Nanoseconds> answersGivenUp = learnedAll_ ? std::nullopt : inquiry_.owedUntil();
+    if (behind_) return answersGivenUp;
+    if (frameOwed_ || redrawDue_) return Nanoseconds(0);
+    const std::optional<Nanoseconds> paletteDue = presenter_->heldPaletteDue();
+    if (!paletteDue) return answersGivenUp;
+    if (!answersGivenUp) return paletteDue;
+    return std::min(*paletteDue, *answersGivenUp);
 }
 
 bool TerminalScreen::followsTheClock() const { return !presenter_ || behind_ || frameOwed_; }
@@ -133,6 +153,8 @@ void TerminalScreen::resize(const TextMachine& machine, Nanoseconds now) {
 
 void TerminalScreen::leave(const TextMachine& machine, Nanoseconds now) {
     if (!presenter_ || !drawn_ || gone_) return;
+    // Everything the terminal has told is put back, though answers may still be owed.
+    learn(now);
     // The last screen only for a terminal that keeps up; what puts it back in any case.
     if (!behind_) presentFrame(machine, now, Presenter::Urgency::showEverything);
     frame_.clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace zem {
@@ -42,6 +43,13 @@ constexpr std::array<char32_t, 256> Cp437Glyphs = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',  // F8: ° ∙ · √ ⁿ ² ■ ·
 };
 
+// Bytes 80h-9Fh, code page 437's accented letters and currency signs, as the ASCII letter or
+// sign each looks most like: Ç ü é â ä à å ç ê ë è ï î ì Ä Å É æ Æ ô ö ò û ù ÿ Ö Ü ¢ £ ¥ ₧ ƒ.
+constexpr std::string_view C1RangeLookalikes = "CueaaaaceeeiiiAAEaAooouuyOUcLYPf";
+constexpr std::uint8_t FirstC1 = 0x80;
+constexpr std::uint8_t LastC1 = 0x9F;
+static_assert(C1RangeLookalikes.size() == LastC1 - FirstC1 + 1);
+
 // Sorted (character, byte) pairs for the reverse lookup, built once.
 using ReverseEntry = std::pair<char32_t, std::uint8_t>;
 
@@ -58,6 +66,11 @@ std::array<ReverseEntry, 256> buildReverseTable() {
 }  // namespace
 
 char32_t unicodeForCp437(std::uint8_t byte) { return Cp437Glyphs[byte]; }
+
+std::uint8_t outsideC1Range(std::uint8_t byte) {
+    if (byte < FirstC1 || byte > LastC1) return byte;
+    return static_cast<std::uint8_t>(C1RangeLookalikes[byte - FirstC1]);
+}
 
 std::optional<std::uint8_t> cp437ForUnicode(char32_t character) {
     static const std::array<ReverseEntry, 256> reverse = buildReverseTable();

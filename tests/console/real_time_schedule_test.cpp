@@ -215,7 +215,8 @@ void applyPaletteSets(const std::string& bytes, std::array<Rgb24, TextColourCoun
 TEST_F(RealTimeScheduleTest, EachPaletteFrameShowsTheColoursOfItsMomentAndTheRunSleepsOnlyForFrames) {
     TerminalScreen screen({.outputFd = outputPipe.writeEnd(),
                            .keyboardFd = -1,
-                           .encoding = TextEncoding::utf8,
+                           .chosenEncoding = TextEncoding::utf8,
+                           .localeEncoding = TextEncoding::utf8,
                            .environment = {.term = "linux"}},
                           signals);
     const RealTimeRun run = runOn(screen);

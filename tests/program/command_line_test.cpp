@@ -46,8 +46,9 @@ TEST_P(CommandLineReading, GivesTheRequestOrTheFirstArgumentNotUnderstood) {
     const ReadingCase& c = GetParam();
     const auto read = readCommandLine(c.arguments);
     if (const auto* request = std::get_if<ProgramRequest>(&c.wanted)) {
-        ASSERT_TRUE(std::holds_alternative<ProgramRequest>(read));
-        EXPECT_EQ(std::get<ProgramRequest>(read), *request);
+        ASSERT_TRUE(std::holds_alternative<CommandLine>(read));
+        EXPECT_EQ(std::get<CommandLine>(read).request, *request);
+        EXPECT_FALSE(std::get<CommandLine>(read).encoding);
     } else {
         ASSERT_TRUE(std::holds_alternative<UnknownArgument>(read));
         EXPECT_EQ(std::get<UnknownArgument>(read).argument, std::get<std::string>(c.wanted));
@@ -70,9 +71,52 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadingCase{"help then a wrong one", {"--help", "-x"}, std::string("-x")}),
     [](const ::testing::TestParamInfo<ReadingCase>& p) { return caseName(p.param.what); });
 
+struct EncodingCase {
+    const char* what;
+    std::vector<std::string_view> arguments;
+    std::variant<TextEncoding, std::string> wanted;  // the encoding, or the name refused
+    ProgramRequest request = ProgramRequest::run;
+
+    friend void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class EncodingReading : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(EncodingReading, GivesTheEncodingOrTheNameNotKnown) {
+    const EncodingCase& c = GetParam();
+    const auto read = readCommandLine(c.arguments);
+    if (const auto* encoding = std::get_if<TextEncoding>(&c.wanted)) {
+        ASSERT_TRUE(std::holds_alternative<CommandLine>(read));
+        EXPECT_EQ(std::get<CommandLine>(read).encoding, *encoding);
+        EXPECT_EQ(std::get<CommandLine>(read).request, c.request);
+    } else {
+        ASSERT_TRUE(std::holds_alternative<UnknownEncoding>(read));
+        EXPECT_EQ(std::get<UnknownEncoding>(read).name, std::get<std::string>(c.wanted));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodingReading,
+    ::testing::Values(EncodingCase{"utf-8 as the next argument", {"--encoding", "utf-8"}, TextEncoding::utf8},
+                      EncodingCase{"cp437 joined by an equals sign", {"--encoding=cp437"}, TextEncoding::codePage437},
+                      EncodingCase{
+                          "the last one said", {"--encoding", "cp437", "--encoding=utf-8"}, TextEncoding::utf8},
+                      EncodingCase{"beside a question",
+                                   {"--encoding", "cp437", "--help"},
+                                   TextEncoding::codePage437,
+                                   ProgramRequest::showHelp},
+                      EncodingCase{"a name not known", {"--encoding", "latin1"}, std::string("latin1")},
+                      EncodingCase{"names as written only", {"--encoding", "UTF-8"}, std::string("UTF-8")},
+                      EncodingCase{"no name at the end", {"--encoding"}, std::string("")},
+                      EncodingCase{"an empty name joined", {"--encoding="}, std::string("")},
+                      EncodingCase{"an option is no name", {"--encoding", "--help"}, std::string("--help")}),
+    [](const ::testing::TestParamInfo<EncodingCase>& p) { return caseName(p.param.what); });
+
 TEST(CommandLine, AnArgumentNotUnderstoodIsShownWithoutItsControlBytes) {
     EXPECT_EQ(unknownArgumentMessage({"-x"}), "zemapp: unknown option '-x'\n");
     EXPECT_EQ(unknownArgumentMessage({"\x1B]0;title\x07x\x7F"}), "zemapp: unknown option '?]0;title?x?'\n");
+    EXPECT_EQ(unknownEncodingMessage({"\x1B[2J"}), "zemapp: --encoding takes utf-8 or cp437, not '?[2J'\n");
+    EXPECT_EQ(unknownEncodingMessage({""}), "zemapp: --encoding takes utf-8 or cp437\n");
 }
 
 struct AnswerCase {
@@ -112,7 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"version", {"--version"}, 0, "zemapp 1.0\n", ""},
                       AnswerCase{"an unknown option", {"-x"}, 2, "", "zemapp: unknown option '-x'\n" + Usage},
                       AnswerCase{"a file name", {"ZEM.APP"}, 2, "", "zemapp: unknown option 'ZEM.APP'\n" + Usage},
-                      AnswerCase{"help and more", {"--help", "now"}, 2, "", "zemapp: unknown option 'now'\n" + Usage}),
+                      AnswerCase{"help and more", {"--help", "now"}, 2, "", "zemapp: unknown option 'now'\n" + Usage},
+                      AnswerCase{"an encoding not known",
+                                 {"--encoding", "latin1"},
+                                 2,
+                                 "",
+                                 "zemapp: --encoding takes utf-8 or cp437, not 'latin1'\n" + Usage}),
     [](const ::testing::TestParamInfo<AnswerCase>& p) { return caseName(p.param.what); });
 
 TEST_F(ProgramArgumentsTest, HelpThatCannotBeWrittenIsAFailure) {
@@ -129,7 +178,7 @@ TEST_F(ProgramArgumentsTest, HelpThatCannotBeWrittenIsAFailure) {
 
 TEST(ProgramHelp, SaysWhatTheProgramDoesItsFileItsOptionsAndItsManual) {
     const std::string help(ProgramHelpText);
-    for (const char* needed : {"ZEM.APP", "ZEM.APP~", "--help", "--version", "man zemapp"}) {
+    for (const char* needed : {"ZEM.APP", "ZEM.APP~", "--encoding utf-8|cp437", "--help", "--version", "man zemapp"}) {
         EXPECT_NE(help.find(needed), std::string::npos) << needed;
     }
 }

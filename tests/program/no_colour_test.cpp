@@ -53,12 +53,11 @@ TEST_P(NoColourAskedFor, DrawsTheGlyphsInTheTerminalsOwnColours) {
     expected.performAll();
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), expected.file());
 
-    // The question of what the terminal can do is no palette set.
-    const std::string_view query = capabilityQuery();
-    const std::string queriedPalette(query.substr(2, query.find("\x1B\\") - 2));
+    // The questions of what the terminal can do, one palette entry each, are no palette set.
     for (const bench::EscapeSequence& sequence : test_support::sequencesIn(result.written)) {
         if (sequence.kind == bench::SequenceKind::operatingSystemCommand) {
-            EXPECT_EQ(sequence.body, queriedPalette) << "a palette set or put back";
+            EXPECT_TRUE(sequence.body.starts_with("4;") && sequence.body.ends_with(";?"))
+                << "a palette set or put back: " << sequence.body;
         }
         if (sequence.kind == bench::SequenceKind::controlSequence && sequence.final == 'm') {
             EXPECT_EQ(sequence.body, "0") << "a colour sent";

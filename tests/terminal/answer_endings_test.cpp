@@ -10,6 +10,7 @@
 
 #include "support/case_names.h"
 #include "terminal/terminal_input_decoder.h"
+#include "terminal/terminal_inquiry.h"
 #include "terminal/terminal_profile.h"
 
 namespace zem {
@@ -133,10 +134,14 @@ TEST(AnswerEnding, AnAnswerEndedByEscapeAloneIsHandedOnOnceTheTimeoutPasses) {
 }
 
 TEST(AnswerEnding, RxvtIsSeenToHaveAPalette) {
+    TerminalInquiry inquiry;
+    inquiry.ask({}, TerminalInquiry::Nanoseconds(0));
     TerminalInputDecoder decoder;
+    decoder.awaitAnswers(inquiry.awaited());
     DecodedInput out;
     decoder.feed(bytesOf(rxvtPaletteAnswers() + "\x1B[?1;2c"), milliseconds(0), out);
-    const TerminalProfile profile = chooseProfile({.term = "rxvt-unicode-256color"}, out.replies);
+    for (const TerminalReply& reply : out.replies) inquiry.take(reply, TerminalInquiry::Nanoseconds(0));
+    const TerminalProfile profile = chooseProfile({.term = "rxvt-unicode-256color"}, inquiry.answers());
     EXPECT_EQ(profile.colourMode, ColourMode::palette);
     EXPECT_EQ(profile.reportedPalette[1], "rgb:cdcd/0000/0000");
     EXPECT_EQ(profile.reportedPalette[15], "rgb:0000/0000/0000");

@@ -51,10 +51,11 @@ TEST(InputFlood, APasteLargerThanTheKeyboardWaitsWhereItIsAndArrivesWholeAndInOr
     test_support::VirtualWaiter waiter;
     TerminalScreen screen({.outputFd = terminal.writeEnd(),
                            .keyboardFd = typed.readEnd(),
-                           .encoding = TextEncoding::utf8,
+                           .chosenEncoding = TextEncoding::utf8,
+                           .localeEncoding = TextEncoding::utf8,
                            .environment = {.term = "linux"}},
                           signals);
-    TerminalKeys keys(typed.readEnd(), TextEncoding::utf8, {}, screen);
+    TerminalKeys keys(typed.readEnd(), {}, screen);
     RealTimeConsole console(keys, screen, signals, waiter);
     waiter.beforePoll = [&](auto) { terminal.readAvailable(); };
     // The run takes keys a few thousand at a time, with time passing between, longer than the
@@ -88,10 +89,11 @@ TEST(InputFlood, ASequenceThatAFullKeyboardSplitIsDecodedWholeHoweverLongTheRest
     ASSERT_TRUE(typed.write(std::string("\0\x1B[A", 4)));
     TerminalScreen screen({.outputFd = terminal.writeEnd(),
                            .keyboardFd = -1,
-                           .encoding = TextEncoding::utf8,
+                           .chosenEncoding = TextEncoding::utf8,
+                           .localeEncoding = TextEncoding::utf8,
                            .environment = {.term = "linux"}},
                           signals);
-    TerminalKeys keys(typed.readEnd(), TextEncoding::utf8, {}, screen);
+    TerminalKeys keys(typed.readEnd(), {}, screen);
     KeyboardQueue keyboard;
     while (keyboard.room() > 5) keyboard.push('k');
     std::string got;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,47 @@ TEST_F(PresenterTest, LeavingPutsBackReportedEntriesAndResetsTheOthers) {
               "\x1B]104;1;2;3;4;5;6;7;8;10;11;12;13;14;15\x1B\\"
               "\x1B[0m\x1B[1;1H\x1B[J\x1B[0 q\x1B[?25h");
 }
+
+TEST_F(PresenterTest, LeavingWritesBackNoReportedEntryThatIsNoColour) {
+    TerminalProfile profile = profileFor(ColourMode::palette);
+    profile.reportedPalette[1] = "?;3;?";
+    profile.reportedPalette[2] = "rgb:0/0/0\x1B[2J";
+    Presenter presenter = settled(profile);
+    std::string out;
+    presenter.leave(machine, out);
+    EXPECT_TRUE(out.starts_with("\x1B]104\x1B\\")) << "reset like entries never reported";
+}
+
+struct CursorBackCase {
+    const char* what;
+    std::optional<int> style;
+    std::optional<bool> blinking;
+    std::string putBack;
+
+    friend void PrintTo(const CursorBackCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class CursorStyleBack : public PresenterTest, public ::testing::WithParamInterface<CursorBackCase> {};
+
+TEST_P(CursorStyleBack, IsWhatTheTerminalReported) {
+    TerminalProfile profile = profileFor(ColourMode::fixed16);
+    profile.reportedCursorStyle = GetParam().style;
+    profile.reportedCursorBlinking = GetParam().blinking;
+    Presenter presenter = settled(profile);
+    std::string out;
+    presenter.leave(machine, out);
+    EXPECT_EQ(out, "\x1B[0m\x1B[1;1H\x1B[J" + GetParam().putBack + "\x1B[?25h");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, CursorStyleBack,
+                         ::testing::Values(CursorBackCase{"nothing reported: the terminal's default", std::nullopt,
+                                                          std::nullopt, "\x1B[0 q"},
+                                           CursorBackCase{"a steady block", 2, std::nullopt, "\x1B[2 q"},
+                                           CursorBackCase{"a steady block, blinking reset", 2, false,
+                                                          "\x1B[2 q\x1B[?12l"},
+                                           CursorBackCase{"a blinking bar, blinking set", 5, true, "\x1B[5 q\x1B[?12h"},
+                                           CursorBackCase{"blinking alone", std::nullopt, true, "\x1B[0 q\x1B[?12h"}),
+                         test_support::NamedAfter<&CursorBackCase::what>{});
 
 TEST_F(PresenterTest, LeavingWithNothingReportedResetsTheWholePalette) {
     Presenter presenter = settled(profileFor(ColourMode::palette));

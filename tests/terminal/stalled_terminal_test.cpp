@@ -46,7 +46,8 @@ protected:
     StalledTerminalTest()
         : screen({.outputFd = terminal.writeEnd(),
                   .keyboardFd = -1,
-                  .encoding = TextEncoding::utf8,
+                  .chosenEncoding = TextEncoding::utf8,
+                  .localeEncoding = TextEncoding::utf8,
                   .environment = {.term = "linux"}},
                  signals),
           keys(keyPipe.readEnd()),
@@ -177,7 +178,8 @@ TEST(SlowTerminalTest, AWholeRunTakenAFewBytesAtATimeIsNeverCutInsideASequence) 
     };
     TerminalScreen screen({.outputFd = terminal.writeEnd(),
                            .keyboardFd = -1,
-                           .encoding = TextEncoding::utf8,
+                           .chosenEncoding = TextEncoding::utf8,
+                           .localeEncoding = TextEncoding::utf8,
                            .environment = {.term = "linux"}},
                           signals);
     VerbatimKeys keys(keyPipe.readEnd());

@@ -1,139 +1,145 @@
-// How the colour mode is chosen from the replies to the one write of queries and from the
-// environment.
+// How the colour mode is chosen from what the terminal answered and from the environment, and
+// what of the answers is kept to be put back.
 
 #include "terminal/terminal_profile.h"
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <ostream>
+#include <string>
+
+#include "support/case_names.h"
 
 namespace zem {
 namespace {
 
-using Kind = TerminalReply::Kind;
+// What a terminal answered: one palette entry or none, its name, its secondary attributes.
+TerminalAnswers answered(bool palette, std::string name = "", std::string secondaryAttributes = "") {
+    TerminalAnswers answers;
+    if (palette) answers.palette[0] = "rgb:0000/0000/0000";
+    answers.name = std::move(name);
+    answers.secondaryAttributes = std::move(secondaryAttributes);
+    answers.primaryAttributes = true;
+    return answers;
+}
 
 struct ProfileCase {
-    const char* name;
+    const char* what;
     TerminalEnvironment environment;
-    std::vector<TerminalReply> replies;
+    TerminalAnswers answers;
     ColourMode mode;
     bool directColour;
+
+    friend void PrintTo(const ProfileCase& c, std::ostream* os) { *os << c.what; }
 };
 
-TEST(TerminalProfile, ColourModeFollowsTheRepliesThenTheEnvironment) {
-    const TerminalReply xtermPalette{Kind::operatingSystemCommand, "4;0;rgb:0000/0000/0000"};
-    const TerminalReply tmuxName{Kind::deviceControlString, ">|tmux 3.3a"};
-    const TerminalReply attributes{Kind::deviceAttributes, "1;2"};
-    const std::vector<ProfileCase> cases = {
-        {"xterm answers the palette",
-         {.term = "xterm-256color"},
-         {xtermPalette, attributes},
-         ColourMode::palette,
-         false},
-        {"a tmux pane answers only its name",
-         {.term = "tmux-256color"},
-         {tmuxName, attributes},
-         ColourMode::palette,
-         true},
-        {"the name outweighs a TERM that says screen",
-         {.term = "screen"},
-         {tmuxName, attributes},
-         ColourMode::palette,
-         true},
-        {"screen answers only the attributes", {.term = "screen"}, {attributes}, ColourMode::fixed16, false},
-        {"screen with 256 colours", {.term = "screen-256color"}, {attributes}, ColourMode::fixed256, false},
-        {"COLORTERM says truecolor",
-         {.term = "xterm-256color", .colorTerm = "truecolor"},
-         {attributes},
-         ColourMode::directColour,
-         true},
-        {"COLORTERM says 24bit", {.term = "xterm", .colorTerm = "24bit"}, {}, ColourMode::directColour, true},
-        {"kitty by its TERM", {.term = "xterm-kitty"}, {attributes}, ColourMode::directColour, true},
-        {"VTE by its version",
-         {.term = "xterm-256color", .vteVersion = "7600"},
-         {attributes},
-         ColourMode::directColour,
-         true},
-        {"an old VTE", {.term = "xterm-256color", .vteVersion = "3405"}, {attributes}, ColourMode::fixed256, false},
-        {"palette and direct colour both",
-         {.term = "xterm-256color", .colorTerm = "truecolor"},
-         {xtermPalette, attributes},
-         ColourMode::palette,
-         true},
-        {"the Linux console", {.term = "linux", .colorTerm = "truecolor"}, {}, ColourMode::linuxPalette, false},
-        {"a palette reply without its index is no answer",
-         {.term = "xterm"},
-         {{Kind::operatingSystemCommand, "4;rgb:0000/0000/0000"}},
-         ColourMode::fixed16,
-         false},
-        {"a reply for an entry past 15 is no answer",
-         {.term = "xterm"},
-         {{Kind::operatingSystemCommand, "4;16;rgb:0000/0000/0000"}},
-         ColourMode::fixed16,
-         false},
-        {"a plain xterm that answers nothing", {.term = "xterm"}, {}, ColourMode::fixed16, false},
-        {"NO_COLOR outweighs a palette that answers",
-         {.term = "xterm-256color", .colorTerm = "truecolor", .noColour = true},
-         {xtermPalette, attributes},
-         ColourMode::none,
-         false},
-        {"NO_COLOR on the Linux console", {.term = "linux", .noColour = true}, {}, ColourMode::none, false},
-    };
-    for (const ProfileCase& c : cases) {
-        const TerminalProfile profile = chooseProfile(c.environment, c.replies);
-        EXPECT_EQ(profile.colourMode, c.mode) << c.name;
-        EXPECT_EQ(profile.hasDirectColour, c.directColour) << c.name;
-    }
+const ProfileCase ProfileCases[] = {
+    {"xterm answers the palette",
+     {.term = "xterm-256color"},
+     answered(true, "XTerm(379)", "41;379;0"),
+     ColourMode::palette,
+     false},
+    {"alacritty answers the palette and no name",
+     {.term = "xterm-256color", .colorTerm = "truecolor"},
+     answered(true, "", "0;1700;1"),
+     ColourMode::palette,
+     true},
+    {"a tmux pane answers only its name",
+     {.term = "tmux-256color"},
+     answered(false, "tmux 3.3a", "84;0;0"),
+     ColourMode::palette,
+     true},
+    {"the name outweighs a TERM that says screen",
+     {.term = "screen"},
+     answered(false, "tmux 3.3a"),
+     ColourMode::palette,
+     true},
+    {"konsole answers the palette but does not show sets",
+     {.term = "xterm-256color"},
+     answered(true, "Konsole 22.12.3", "1;115;0"),
+     ColourMode::directColour,
+     true},
+    {"konsole known by its attributes alone",
+     {.term = "xterm-256color"},
+     answered(true, "", "1;115;0"),
+     ColourMode::directColour,
+     true},
+    {"zutty answers the palette but takes no set",
+     {.term = "xterm-256color"},
+     answered(true, "", "64;0;0"),
+     ColourMode::directColour,
+     true},
+    {"a name is known by its first word only",
+     {.term = "xterm"},
+     answered(true, "Konsoles", ""),
+     ColourMode::palette,
+     false},
+    {"screen answers only the attributes",
+     {.term = "screen"},
+     answered(false, "", "83;40900;0"),
+     ColourMode::fixed16,
+     false},
+    {"screen with 256 colours", {.term = "screen-256color"}, answered(false), ColourMode::fixed256, false},
+    {"COLORTERM says truecolor",
+     {.term = "xterm-256color", .colorTerm = "truecolor"},
+     answered(false),
+     ColourMode::directColour,
+     true},
+    {"COLORTERM says 24bit and nothing answers",
+     {.term = "xterm", .colorTerm = "24bit"},
+     {},
+     ColourMode::directColour,
+     true},
+    {"kitty by its TERM", {.term = "xterm-kitty"}, answered(false), ColourMode::directColour, true},
+    {"VTE by its version",
+     {.term = "xterm-256color", .vteVersion = "7600"},
+     answered(false),
+     ColourMode::directColour,
+     true},
+    {"an old VTE", {.term = "xterm-256color", .vteVersion = "3405"}, answered(false), ColourMode::fixed256, false},
+    {"palette and direct colour both",
+     {.term = "xterm-256color", .colorTerm = "truecolor"},
+     answered(true),
+     ColourMode::palette,
+     true},
+    {"the Linux console", {.term = "linux", .colorTerm = "truecolor"}, {}, ColourMode::linuxPalette, false},
+    {"a plain xterm that answers nothing", {.term = "xterm"}, {}, ColourMode::fixed16, false},
+    {"NO_COLOR outweighs a palette that answers",
+     {.term = "xterm-256color", .colorTerm = "truecolor", .noColour = true},
+     answered(true, "XTerm(379)", "41;379;0"),
+     ColourMode::none,
+     false},
+    {"NO_COLOR on the Linux console", {.term = "linux", .noColour = true}, {}, ColourMode::none, false},
+};
+
+class TerminalProfileChoice : public ::testing::TestWithParam<ProfileCase> {};
+
+TEST_P(TerminalProfileChoice, FollowsTheAnswersThenTheEnvironment) {
+    const ProfileCase& c = GetParam();
+    const TerminalProfile profile = chooseProfile(c.environment, c.answers);
+    EXPECT_EQ(profile.colourMode, c.mode);
+    EXPECT_EQ(profile.hasDirectColour, c.directColour);
 }
 
-TEST(TerminalProfile, ReportedEntriesAreKeptAsTheTerminalWroteThem) {
-    const std::vector<TerminalReply> replies = {
-        {Kind::operatingSystemCommand, "4;1;rgb:cdcd/0000/0000"},
-        {Kind::operatingSystemCommand, "4;15;rgb:ffff/ffff/ffff"},
-        {Kind::operatingSystemCommand, "11;rgb:0000/0000/0000"},
-        {Kind::deviceAttributes, "64;1;2"},
-    };
-    const TerminalProfile profile = chooseProfile({.term = "xterm"}, replies);
-    for (int entry = 0; entry < TextColourCount; ++entry) {
-        const auto& reported = profile.reportedPalette[static_cast<std::size_t>(entry)];
-        if (entry == 1) {
-            EXPECT_EQ(reported, "rgb:cdcd/0000/0000");
-        } else if (entry == 15) {
-            EXPECT_EQ(reported, "rgb:ffff/ffff/ffff");
-        } else {
-            EXPECT_EQ(reported, std::nullopt) << "entry " << entry;
-        }
-    }
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalProfileChoice, ::testing::ValuesIn(ProfileCases),
+                         test_support::NamedAfter<&ProfileCase::what>{});
+
+TEST(TerminalProfile, KeepsWhatIsToBePutBackAsTheTerminalReportedIt) {
+    TerminalAnswers answers = answered(true);
+    answers.palette[15] = "#ffffff";
+    answers.cursorStyle = 2;
+    answers.cursorBlinking = false;
+    answers.altSendsEscapeReset = true;
+    const TerminalProfile profile = chooseProfile({.term = "xterm"}, answers);
+    EXPECT_EQ(profile.reportedPalette, answers.palette);
+    EXPECT_EQ(profile.reportedCursorStyle, 2);
+    EXPECT_EQ(profile.reportedCursorBlinking, false);
+    EXPECT_TRUE(profile.altSendsEscapeReset);
 }
 
-TEST(TerminalProfile, AltIsAskedForAsEscapeOnlyWhereTheTerminalReportedItReset) {
-    const struct {
-        const char* what;
-        std::vector<TerminalReply> replies;
-        bool asked;
-    } cases[] = {
-        {"reset", {{Kind::modeReport, "1036;2"}, {Kind::deviceAttributes, "1;2"}}, true},
-        {"set already", {{Kind::modeReport, "1036;1"}}, false},
-        {"not known to the terminal", {{Kind::modeReport, "1036;0"}}, false},
-        {"reset for good", {{Kind::modeReport, "1036;4"}}, false},
-        {"another mode reset", {{Kind::modeReport, "1035;2"}}, false},
-        {"no report", {{Kind::deviceAttributes, "1;2"}}, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(chooseProfile({.term = "xterm"}, c.replies).altSendsEscapeReset, c.asked) << c.what;
-    }
-}
-
-TEST(TerminalProfile, OneWriteAsksForEveryEntryTheNameAndTheAttributesLast) {
-    const std::string_view query = capabilityQuery();
-    for (int entry = 0; entry < TextColourCount; ++entry) {
-        EXPECT_NE(query.find(";" + std::to_string(entry) + ";?"), std::string_view::npos) << entry;
-    }
-    EXPECT_TRUE(query.starts_with("\x1B]4;0;?;1;?"));
-    EXPECT_TRUE(query.ends_with("\x1B[c"));
-    EXPECT_NE(query.find("\x1B[>q"), std::string_view::npos);
-    EXPECT_NE(query.find("\x1B[?1036$p"), std::string_view::npos) << "how Alt is sent (DECRQM)";
+TEST(TerminalProfile, OnlyTheLinuxConsoleIsNotAsked) {
     EXPECT_FALSE(answersQueries({.term = "linux"}));
+    EXPECT_FALSE(answersQueries({.term = "linux-16color"}));
     EXPECT_TRUE(answersQueries({.term = "xterm"}));
 }
 

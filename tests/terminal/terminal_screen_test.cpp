@@ -27,13 +27,16 @@ class TerminalScreenTest : public ::testing::Test {
 protected:
     // The console on that terminal, keys and answers read from it.
     struct TerminalRun {
-        TerminalRun(TerminalScreenTest& test, const std::string& term)
+        // The encoding `chosen`, the Linux console is asked nothing.
+        TerminalRun(TerminalScreenTest& test, const std::string& term,
+                    std::optional<TextEncoding> chosen = std::nullopt)
             : screen({.outputFd = test.output.writeEnd(),
                       .keyboardFd = test.input.readEnd(),
-                      .encoding = TextEncoding::utf8,
+                      .chosenEncoding = chosen,
+                      .localeEncoding = TextEncoding::utf8,
                       .environment = {.term = term}},
                      test.signals),
-              keys(test.input.readEnd(), TextEncoding::utf8, {}, screen),
+              keys(test.input.readEnd(), {}, screen),
               console(keys, screen, test.signals) {}
 
         TerminalScreen screen;
@@ -52,8 +55,8 @@ protected:
 };
 
 TEST_F(TerminalScreenTest, AFadesLastPaletteIsOnTheTerminalBeforeTheNextSceneIsDrawn) {
-    // The Linux console by its name: palette mode, with no question to wait for.
-    TerminalRun run(*this, "linux");
+    // The Linux console by its name: palette mode; its encoding given, no question to wait for.
+    TerminalRun run(*this, "linux", TextEncoding::utf8);
     RealTimeConsole& console = run.console;
     console.delayMs(1);
     // A fade's steps, far quicker than the terminal is sent palette frames; the last one black.
@@ -71,7 +74,7 @@ TEST_F(TerminalScreenTest, AFadesLastPaletteIsOnTheTerminalBeforeTheNextSceneIsD
 TEST_F(TerminalScreenTest, TheRunGoesOnWhileTheTerminalIsAskedAndDrawsOnceItAnswers) {
     TerminalRun run(*this, "xterm-256color");
     RealTimeConsole& console = run.console;
-    EXPECT_EQ(written(), capabilityQuery()) << "the questions, in one write, and nothing else";
+    EXPECT_EQ(written(), TerminalInquiry().ask({}, {})) << "the questions, in one write, and nothing else";
     console.delayMs(1);
     EXPECT_EQ(written(), "") << "nothing is drawn before the terminal has answered";
     terminalSends("\x1B]4;0;rgb:0000/0000/0000\x1B\\\x1B[?64;1;2;6;9;15;16;17;18;21;22;28c");
@@ -93,7 +96,7 @@ TEST_F(TerminalScreenTest, ARunEndedAtOnceStillTakesInTheTerminalsAnswer) {
 }
 
 TEST_F(TerminalScreenTest, TheTerminalGoingAwayEndsTheRunAsAHangUp) {
-    TerminalRun run(*this, "linux");
+    TerminalRun run(*this, "linux", TextEncoding::utf8);
     input.closeWriteEnd();
     try {
         // Seen as the run next sleeps: here, as the clock catches up with the wait before a change.
@@ -104,6 +107,62 @@ TEST_F(TerminalScreenTest, TheTerminalGoingAwayEndsTheRunAsAHangUp) {
         EXPECT_EQ(interrupted.signal, SIGHUP);
     }
     run.console.finish();
+}
+
+// A run of two waits, from its start to its end.
+void twoWaits(RealTimeConsole& console) {
+    console.writeText("waiting\n");
+    console.delayMs(1);
+    console.writeText("still waiting\n");
+    console.delayMs(1);
+    console.finish();
+}
+
+TEST_F(TerminalScreenTest, ATerminalThatTakesItsOutputSlowlyGetsWholeFramesInOrder) {
+    std::string atOnce;
+    {
+        TestPipe freeOutput;
+        TerminalScreen screen({.outputFd = freeOutput.writeEnd(),
+                               .keyboardFd = input.readEnd(),
+                               .chosenEncoding = TextEncoding::utf8,
+                               .localeEncoding = TextEncoding::utf8,
+                               .environment = {.term = "linux"}},
+                              signals);
+        TerminalKeys keys(input.readEnd(), {}, screen);
+        RealTimeConsole console(keys, screen, signals);
+        twoWaits(console);
+        atOnce = freeOutput.readAvailable();
+    }
+    ASSERT_FALSE(atOnce.empty());
+
+    // The terminal's buffer full before the run starts: the first frame cannot go out at once.
+    std::string filler;
+    while (output.write(std::string(4096, 'x'))) filler += std::string(4096, 'x');
+    std::string received;
+    std::thread terminal([this, &received] {
+        char buffer[4096];
+        for (;;) {
+            pollfd ready{output.readEnd(), POLLIN, 0};
+            ::poll(&ready, 1, -1);
+            const ssize_t n = ::read(output.readEnd(), buffer, sizeof buffer);
+            if (n == 0) return;
+            if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
+        }
+    });
+    {
+        TerminalRun run(*this, "linux", TextEncoding::utf8);
+        twoWaits(run.console);
+    }
+    output.closeWriteEnd();
+    terminal.join();
+    ASSERT_TRUE(received.starts_with(filler));
+    // A frame due while the terminal is behind is left to the next one, so the second wait's may
+    // never come; what does come is whole and in order: the first frame, and what puts it back.
+    const std::string slowly = received.substr(filler.size());
+    const std::string firstFrame = atOnce.substr(0, atOnce.find("still"));
+    const std::string puttingBack = atOnce.substr(atOnce.rfind("\x1B]R"));
+    EXPECT_TRUE(slowly.starts_with(firstFrame)) << slowly;
+    EXPECT_TRUE(slowly.ends_with(puttingBack)) << slowly;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Tells which way the program will show its colours in the terminal this runs in, by the
-// program's own rule: the same queries in one write, the replies taken by its key decoder
-// within its reply time, and its choice from them and the environment. Prints one word
+// program's own rule: the same questions in one write, the replies found by its key decoder
+// and taken by its inquiry while answers are owed, and its choice from them and the environment. Prints one word
 // (palette, linuxPalette, directColour, fixed256 or fixed16), then the number of palette
 // entries that were reported.
 
@@ -13,11 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "terminal/terminal_input_decoder.h"
+#include "terminal/terminal_inquiry.h"
 #include "terminal/terminal_profile.h"
-#include "terminal/terminal_screen.h"
 
 namespace {
 
@@ -42,12 +43,6 @@ const char* modeName(zem::ColourMode mode) {
     return "unknown";
 }
 
-bool hasDeviceAttributes(std::span<const zem::TerminalReply> replies) {
-    return std::any_of(replies.begin(), replies.end(), [](const zem::TerminalReply& reply) {
-        return reply.kind == zem::TerminalReply::Kind::deviceAttributes;
-    });
-}
-
 }  // namespace
 
 int main() {
@@ -65,28 +60,30 @@ int main() {
 
     const zem::TerminalEnvironment environment = zem::TerminalEnvironment::fromProcess();
     zem::TerminalInputDecoder decoder;
+    zem::TerminalInquiry inquiry;
     zem::DecodedInput decoded;
     const auto start = Clock::now();
-    const auto elapsed = [start] { return std::chrono::duration_cast<milliseconds>(Clock::now() - start); };
-    if (zem::answersQueries(environment)) {
-        const std::string_view query = zem::capabilityQuery();
-        if (::write(fd, query.data(), query.size()) != static_cast<ssize_t>(query.size())) return 1;
-        while (!hasDeviceAttributes(decoded.replies) && elapsed() < zem::TerminalScreen::AnswerTimeout) {
-            pollfd input{fd, POLLIN, 0};
-            const auto left = zem::TerminalScreen::AnswerTimeout - elapsed();
-            if (::poll(&input, 1, static_cast<int>(std::max<long>(left.count(), 1))) <= 0) continue;
-            std::uint8_t buffer[1024];
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got <= 0) break;
-            decoder.feed(std::span(buffer, static_cast<std::size_t>(got)), elapsed(), decoded);
-        }
-        // A reply cut short at the deadline is settled as the program would settle it.
-        decoder.expire(elapsed() + zem::TerminalInputDecoder::EscapeTimeout, decoded);
+    const auto elapsed = [start] { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start); };
+    const std::string questions =
+        inquiry.ask({.capabilities = zem::answersQueries(environment), .encoding = true}, elapsed());
+    if (::write(fd, questions.data(), questions.size()) != static_cast<ssize_t>(questions.size())) return 1;
+    while (inquiry.owes(elapsed())) {
+        pollfd input{fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<milliseconds>(*inquiry.owedUntil() - elapsed());
+        if (::poll(&input, 1, static_cast<int>(std::max<long>(left.count(), 1))) <= 0) continue;
+        std::uint8_t buffer[1024];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        decoder.awaitAnswers(inquiry.awaited());
+        decoder.feed(std::span(buffer, static_cast<std::size_t>(got)),
+                     std::chrono::duration_cast<milliseconds>(elapsed()), decoded);
+        for (const zem::TerminalReply& reply : decoded.replies) inquiry.take(reply, elapsed());
+        decoded.replies.clear();
     }
     ::tcsetattr(fd, TCSANOW, &saved);
     ::close(fd);
 
-    const zem::TerminalProfile profile = zem::chooseProfile(environment, decoded.replies);
+    const zem::TerminalProfile profile = zem::chooseProfile(environment, inquiry.answers());
     const auto reported = std::count_if(profile.reportedPalette.begin(), profile.reportedPalette.end(),
                                         [](const auto& entry) { return entry.has_value(); });
     std::printf("%s %ld\n", modeName(profile.colourMode), static_cast<long>(reported));

@@ -1,0 +1,370 @@
+// The screen and keys on a terminal that answers as a measured one does, in virtual time: how
+// the answers choose the colour mode and the encoding, what the end puts back, answers that
+// come late or in pieces over a slow line, and typed text that looks like an answer.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "machine/text_machine.h"
+#include "support/answering_terminal.h"
+#include "support/case_names.h"
+#include "support/test_pipe.h"
+#include "terminal/terminal_keys.h"
+#include "terminal/terminal_screen.h"
+
+namespace zem {
+namespace {
+
+using std::chrono::milliseconds;
+using test_support::AnsweringTerminal;
+using test_support::answersTo;
+using test_support::DefaultPalette;
+using test_support::TestPipe;
+
+// The terminal's two pipes, the screen and keys on them, and the machine they show.
+class AnsweringTerminalRun {
+public:
+    explicit AnsweringTerminalRun(const AnsweringTerminal& terminal, TextEncoding locale = TextEncoding::utf8,
+                                  std::optional<TextEncoding> chosen = std::nullopt)
+        : terminal_(terminal),
+          screen_({.outputFd = output_.writeEnd(),
+                   .keyboardFd = input_.readEnd(),
+                   .chosenEncoding = chosen,
+                   .localeEncoding = locale,
+                   .environment = {.term = terminal.term,
+                                   .colorTerm = terminal.colorTerm,
+                                   .vteVersion = terminal.vteVersion}},
+                  signals_),
+          keys_(input_.readEnd(), {}, screen_) {
+        screen_.start(milliseconds(0));
+        questions_ = output_.readAvailable();
+    }
+
+    const std::string& questions() const { return questions_; }
+    std::string answers() const { return answersTo(terminal_, questions_); }
+    TextMachine& machine() { return machine_; }
+    std::vector<std::uint8_t> keys() {
+        std::vector<std::uint8_t> keys;
+        while (!machine_.keyboard().empty()) keys.push_back(machine_.keyboard().pop());
+        return keys;
+    }
+
+    // The terminal sends `bytes` at `time`, and they are read then.
+    void sends(const std::string& bytes, milliseconds time) {
+        ASSERT_TRUE(input_.write(bytes));
+        keys_.read(time, machine_.keyboard());
+    }
+    // The wait loop looks at the time: held keys may settle.
+    void looksAt(milliseconds time) { keys_.giveDueKeys(time, false, machine_.keyboard()); }
+    // What a wait at `time` draws.
+    std::string frameAt(milliseconds time) {
+        screen_.beforeWait(machine_, time, WaitKind::delay);
+        return written();
+    }
+    // What the wait loop shows of its own at `time`, with nothing of the run's to wait for.
+    std::string shownAt(milliseconds time) {
+        screen_.showDue(machine_, time);
+        return written();
+    }
+    std::string leaveAt(milliseconds time) {
+        screen_.leave(machine_, time);
+        return written();
+    }
+
+private:
+    // What the screen has made goes out as the wait loop would send it, a write at a time.
+    std::string written() {
+        std::string out;
+        while (screen_.descriptor() >= 0) {
+            screen_.writeReady();
+            out += output_.readAvailable();
+        }
+        return out + output_.readAvailable();
+    }
+
+    AnsweringTerminal terminal_;
+    TestPipe output_;
+    TestPipe input_;
+    SignalInbox signals_;
+    TextMachine machine_;
+    TerminalScreen screen_;
+    TerminalKeys keys_;
+    std::string questions_;
+};
+
+enum class Cells : std::uint8_t { paletteSet, linuxPaletteSet, directColour, fixed256 };
+
+// How a frame colours the cells: the palette set and indexed colours, or colours of their own.
+Cells cellsIn(const std::string& frame) {
+    if (frame.find("\x1B]4;0;#") != std::string::npos) return Cells::paletteSet;
+    if (frame.find("\x1B]P0") != std::string::npos) return Cells::linuxPaletteSet;
+    if (frame.find("38;2;") != std::string::npos) return Cells::directColour;
+    return Cells::fixed256;
+}
+
+// Every entry as the model reports it, as leave() puts it back.
+std::string everyEntryPutBack() {
+    std::string entries;
+    for (int entry = 0; entry < 16; ++entry) {
+        entries += "\x1B]4;" + std::to_string(entry) + ";" + DefaultPalette[entry] + "\x1B\\";
+    }
+    return entries;
+}
+
+struct MeasuredCase {
+    AnsweringTerminal terminal;
+    Cells cells;
+    std::string paletteBack;  // "" where no entry was set
+    std::string cursorBack;   // right before the cursor is shown
+
+    friend void PrintTo(const MeasuredCase& c, std::ostream* os) { *os << c.terminal.what; }
+};
+
+const MeasuredCase MeasuredCases[] = {
+    {test_support::Xterm, Cells::paletteSet, everyEntryPutBack(), "\x1B[2 q\x1B[?12l"},
+    {test_support::Konsole, Cells::directColour, "", "\x1B[0 q"},
+    {test_support::Vte, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
+    {test_support::Alacritty, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
+    {test_support::Zutty, Cells::directColour, "", "\x1B[0 q"},
+    {test_support::TmuxPane, Cells::paletteSet, "\x1B]104\x1B\\", "\x1B[0 q"},
+    {test_support::LinuxConsole, Cells::linuxPaletteSet, "\x1B]R", "\x1B[0 q"},
+};
+
+class MeasuredTerminal : public ::testing::TestWithParam<MeasuredCase> {};
+
+TEST_P(MeasuredTerminal, GetsTheModeItShowsAndHasWhatItReportedPutBack) {
+    const MeasuredCase& c = GetParam();
+    AnsweringTerminalRun run(c.terminal);
+    run.sends(run.answers(), milliseconds(2));
+    EXPECT_EQ(cellsIn(run.frameAt(milliseconds(3))), c.cells) << "drawn at once, every answer in";
+    EXPECT_TRUE(run.keys().empty()) << "no answer is a key";
+    const std::string leave = run.leaveAt(milliseconds(4));
+    EXPECT_EQ(run.questions().find("\x1B]") != std::string::npos, c.terminal.term != "linux")
+        << "no string query where it would show as text";
+    if (c.paletteBack.empty()) {
+        EXPECT_EQ(leave.find("\x1B]4;"), std::string::npos);
+        EXPECT_EQ(leave.find("\x1B]104"), std::string::npos);
+    } else {
+        EXPECT_NE(leave.find(c.paletteBack), std::string::npos);
+    }
+    EXPECT_TRUE(leave.ends_with(c.cursorBack + "\x1B[?25h")) << leave.substr(leave.size() - 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, MeasuredTerminal, ::testing::ValuesIn(MeasuredCases),
+                         [](const ::testing::TestParamInfo<MeasuredCase>& p) {
+                             return test_support::caseName(p.param.terminal.what);
+                         });
+
+// xterm's answers over a slow line: each piece `bytes` long, `gap` after the last.
+struct SlowLineCase {
+    const char* what;
+    milliseconds firstArrives;
+    std::size_t pieceBytes;
+    milliseconds gap;
+
+    friend void PrintTo(const SlowLineCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const SlowLineCase SlowLineCases[] = {
+    {"all at once after 400 ms", milliseconds(400), 100000, milliseconds(0)},
+    {"in 7-byte pieces 60 ms apart", milliseconds(400), 7, milliseconds(60)},
+    {"a byte at a time 10 ms apart, as at 1000 baud", milliseconds(301), 1, milliseconds(10)},
+};
+
+class SlowLine : public ::testing::TestWithParam<SlowLineCase> {};
+
+TEST_P(SlowLine, AnswersAreNoKeysAndThePaletteFollowsThemOnceIn) {
+    const SlowLineCase& c = GetParam();
+    AnsweringTerminalRun run(test_support::Xterm);
+    const std::string answers = run.answers();
+    // The run starts on time, with what the environment says.
+    EXPECT_EQ(cellsIn(run.frameAt(TerminalScreen::AnswerTimeout)), Cells::fixed256);
+    milliseconds time = c.firstArrives;
+    for (std::size_t at = 0; at < answers.size(); at += c.pieceBytes) {
+        run.looksAt(time - milliseconds(1));
+        run.sends(answers.substr(at, c.pieceBytes), time);
+        time += c.gap;
+    }
+    EXPECT_TRUE(run.keys().empty()) << "no piece of an answer is a key";
+    EXPECT_EQ(cellsIn(run.shownAt(time)), Cells::paletteSet) << "redrawn once every answer is in";
+    const std::string leave = run.leaveAt(time + milliseconds(1));
+    EXPECT_NE(leave.find(everyEntryPutBack()), std::string::npos);
+    EXPECT_TRUE(leave.ends_with("\x1B[2 q\x1B[?12l\x1B[?25h"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Splits, SlowLine, ::testing::ValuesIn(SlowLineCases),
+                         test_support::NamedAfter<&SlowLineCase::what>{});
+
+TEST(SlowLine, AnswersNeverCompleteAreGivenUpAndTakenAsTheyAre) {
+    AnsweringTerminalRun run(test_support::Xterm);
+    const std::string answers = run.answers();
+    // Everything but the last answer, the attributes, late; then the line goes quiet.
+    const std::string allButLast = answers.substr(0, answers.rfind("\x1B[?64"));
+    run.frameAt(TerminalScreen::AnswerTimeout);
+    run.sends(allButLast, milliseconds(500));
+    EXPECT_EQ(run.shownAt(milliseconds(600)), "") << "more is owed: nothing changes yet";
+    const milliseconds givenUp = milliseconds(500) + TerminalInquiry::AnswerLimit;
+    EXPECT_EQ(cellsIn(run.shownAt(givenUp)), Cells::paletteSet);
+    EXPECT_TRUE(run.keys().empty());
+}
+
+TEST(SlowLine, APaletteSetBeforeTheNameSaidKonsoleIsStillPutBack) {
+    AnsweringTerminalRun run(test_support::Konsole);
+    const std::string answers = run.answers();
+    const std::size_t name = answers.find("\x1BP>|");
+    // Its palette answers in time, its name and the rest late.
+    run.sends(answers.substr(0, name), milliseconds(100));
+    EXPECT_EQ(cellsIn(run.frameAt(TerminalScreen::AnswerTimeout)), Cells::paletteSet);
+    run.sends(answers.substr(name), milliseconds(400));
+    EXPECT_EQ(cellsIn(run.shownAt(milliseconds(401))), Cells::directColour) << "konsole does not show the sets";
+    const std::string leave = run.leaveAt(milliseconds(402));
+    EXPECT_NE(leave.find(everyEntryPutBack()), std::string::npos) << "the entries it reported put back";
+}
+
+struct TypedTextCase {
+    AnsweringTerminal terminal;
+    std::string entriesBack;  // entries 1 and 3 as leave() puts them back
+
+    friend void PrintTo(const TypedTextCase& c, std::ostream* os) { *os << c.terminal.what; }
+};
+
+const TypedTextCase TypedTextCases[] = {
+    {test_support::Xterm, std::string("\x1B]4;1;") + DefaultPalette[1] + "\x1B\\\x1B]4;2;" + DefaultPalette[2] +
+                              "\x1B\\\x1B]4;3;" + DefaultPalette[3] + "\x1B\\"},
+    {test_support::TmuxPane, "\x1B]104\x1B\\"},
+};
+
+class TypedText : public ::testing::TestWithParam<TypedTextCase> {};
+
+TEST_P(TypedText, ShapedLikeAPaletteQueryIsNeverWrittenBack) {
+    const TypedTextCase& c = GetParam();
+    AnsweringTerminalRun run(c.terminal);
+    // Typed while the answers are still to come, ahead of them.
+    run.sends("\x1B]4;1;?;3;?\x1B\\", milliseconds(1));
+    run.sends(run.answers(), milliseconds(2));
+    run.frameAt(milliseconds(3));
+    const std::string leave = run.leaveAt(milliseconds(4));
+    EXPECT_EQ(leave.find(";?"), std::string::npos) << "no query goes out";
+    EXPECT_NE(leave.find(c.entriesBack), std::string::npos) << "entries 1 and 3 are put back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TypedText, ::testing::ValuesIn(TypedTextCases),
+                         [](const ::testing::TestParamInfo<TypedTextCase>& p) {
+                             return test_support::caseName(p.param.terminal.what);
+                         });
+
+// A screen with code page 437's é (82h), CSI's byte (9Bh) and a full block (DBh) at its top left.
+void showCharacters(TextMachine& machine) {
+    const Cell cells[] = {{0x82, 0x07}, {0x9B, 0x07}, {0xDB, 0x07}};
+    machine.putCells(1, 1, 3, 1, cells);
+}
+
+struct EncodingCase {
+    const char* what;
+    AnsweringTerminal terminal;
+    TextEncoding locale;
+    std::optional<TextEncoding> chosen;
+    std::string glyphs;  // the three characters as drawn
+
+    friend void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.what; }
+};
+
+AnsweringTerminal silentAboutTheCursor(AnsweringTerminal terminal) {
+    terminal.reportsCursor = false;
+    return terminal;
+}
+
+const EncodingCase EncodingCases[] = {
+    {"a UTF-8 terminal in a locale that is not", test_support::Xterm, TextEncoding::singleByte, std::nullopt,
+     "\xC3\xA9\xC2\xA2\xE2\x96\x88"},
+    {"a terminal of one byte a cell in a UTF-8 locale", test_support::xtermOfOneByte(), TextEncoding::utf8,
+     std::nullopt, "ec\xDB"},
+    {"no report: the locale's", silentAboutTheCursor(test_support::Xterm), TextEncoding::singleByte, std::nullopt,
+     "ec\xDB"},
+    {"code page 437 by hand", test_support::Xterm, TextEncoding::utf8, TextEncoding::codePage437, "\x82\x9B\xDB"},
+    {"the Linux console in UTF-8 in the C locale", test_support::LinuxConsole, TextEncoding::singleByte, std::nullopt,
+     "\xC3\xA9\xC2\xA2\xE2\x96\x88"},
+    {"UTF-8 by hand", test_support::xtermOfOneByte(), TextEncoding::singleByte, TextEncoding::utf8,
+     "\xC3\xA9\xC2\xA2\xE2\x96\x88"},
+};
+
+class TerminalEncoding : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(TerminalEncoding, IsWhatTheTerminalSaysUnlessTheCommandLineSays) {
+    const EncodingCase& c = GetParam();
+    AnsweringTerminalRun run(c.terminal, c.locale, c.chosen);
+    EXPECT_EQ(run.questions().find("\x1B[6n") != std::string::npos, !c.chosen) << "asked only where not said";
+    showCharacters(run.machine());
+    run.sends(run.answers(), milliseconds(2));
+    const std::string frame = run.frameAt(milliseconds(3));
+    EXPECT_NE(frame.find(c.glyphs), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, TerminalEncoding, ::testing::ValuesIn(EncodingCases),
+                         test_support::NamedAfter<&EncodingCase::what>{});
+
+struct TypedKeysCase {
+    const char* what;
+    AnsweringTerminal terminal;
+    TextEncoding locale;
+    std::vector<std::uint8_t> keys;
+
+    friend void PrintTo(const TypedKeysCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const TypedKeysCase TypedKeysCases[] = {
+    {"UTF-8 in the C locale", test_support::Xterm, TextEncoding::singleByte, {0x82, 'x', 0x82}},
+    {"one byte a cell in a UTF-8 locale",
+     test_support::xtermOfOneByte(),
+     TextEncoding::utf8,
+     {0xC3, 0xA9, 'x', 0xC3, 0xA9}},
+};
+
+class TypedKeys : public ::testing::TestWithParam<TypedKeysCase> {};
+
+TEST_P(TypedKeys, AreDecodedAsTheTerminalSaysItEncodesThoseTypedAheadToo) {
+    const TypedKeysCase& c = GetParam();
+    AnsweringTerminalRun run(c.terminal, c.locale);
+    run.sends("\xC3\xA9", milliseconds(1));
+    EXPECT_TRUE(run.keys().empty()) << "no key before the terminal has said";
+    run.sends("x" + run.answers(), milliseconds(2));
+    run.sends("\xC3\xA9", milliseconds(10));
+    EXPECT_EQ(run.keys(), c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, TypedKeys, ::testing::ValuesIn(TypedKeysCases),
+                         test_support::NamedAfter<&TypedKeysCase::what>{});
+
+TEST(TypedKeys, AsManyAsTheBoundBeforeTheTerminalHasSaidComeAtOnce) {
+    AnsweringTerminalRun run(test_support::Xterm, TextEncoding::singleByte);
+    const std::string pasted(TerminalKeys::MaxBytesBeforeEncoding, 'a');
+    run.sends(pasted, milliseconds(1));
+    // A read takes no more than the keyboard could hold the keys of: the rest on the next ones.
+    for (int read = 0; read < 2; ++read) run.looksAt(milliseconds(1));
+    EXPECT_EQ(run.keys().size(), pasted.size()) << "kept no longer, in the locale's encoding";
+    run.sends(run.answers() + "\xC3\xA9", milliseconds(2));
+    EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0xC3, 0xA9})) << "decoded as they were begun";
+}
+
+TEST(TypedKeys, ComeOnceTheAnswersAreGivenUpWhereTheTerminalSaysNothing) {
+    AnsweringTerminalRun run(test_support::Xterm, TextEncoding::singleByte);
+    run.sends("\xC3\xA9", milliseconds(1));
+    run.looksAt(milliseconds(1) + TerminalInquiry::AnswerLimit);
+    EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0xC3, 0xA9})) << "in the locale's encoding";
+}
+
+TEST(CursorReport, IsAKeyWhereItCouldBeNoAnswer) {
+    AnsweringTerminalRun run(test_support::Xterm);
+    // xterm's Ctrl+F3 while the probe's report is owed: a report of row 1, not the probe's row.
+    run.sends("\x1B[1;5R", milliseconds(1));
+    run.sends(run.answers(), milliseconds(2));
+    EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0x00, 0x60}));
+}
+
+}  // namespace
+}  // namespace zem
