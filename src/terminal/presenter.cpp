@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "terminal/colour_spec.h"
+#include "terminal/reported_colour.h"
 #include "terminal/small_window_notice.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
@@ -416,7 +416,7 @@ void Presenter::putPaletteBack(std::string& out) const {
     int unreportedCount = 0;
     for (int entry = 0; entry < TextColourCount; ++entry) {
         const auto& reported = profile_.reportedPalette[static_cast<std::size_t>(entry)];
-        if (reported && isColourSpec(*reported)) {
+        if (reported && isReportedColour(*reported)) {
             out += "\x1B]4;";
             appendNumber(out, entry);
             out.push_back(';');

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-#include "terminal/colour_spec.h"
+#include "terminal/reported_colour.h"
 
 namespace zem {
 namespace {
@@ -166,7 +166,7 @@ bool TerminalInquiry::takeString(const TerminalReply& reply) {
     return takeCursorStyle(reply.body);
 }
 
-// "4;<index>;<colour spec>" for an entry whose query is owed.
+// "4;<index>;<colour>" for an entry whose query is owed.
 bool TerminalInquiry::takePaletteEntry(std::string_view body) {
     if (!body.starts_with(PalettePrefix)) return false;
     body.remove_prefix(PalettePrefix.size());
@@ -175,7 +175,7 @@ bool TerminalInquiry::takePaletteEntry(std::string_view body) {
     if (error != std::errc() || end == body.data() + body.size() || *end != ';') return false;
     if (index < 0 || index >= TextColourCount || !paletteOwed_[static_cast<std::size_t>(index)]) return false;
     const std::string_view colour = body.substr(static_cast<std::size_t>(end - body.data()) + 1);
-    if (!isColourSpec(colour)) return false;
+    if (!isReportedColour(colour)) return false;
     answers_.palette[static_cast<std::size_t>(index)] = std::string(colour);
     paletteOwed_[static_cast<std::size_t>(index)] = false;
     return true;

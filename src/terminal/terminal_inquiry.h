@@ -25,8 +25,8 @@
 namespace zem {
 
 struct TerminalAnswers {
-    // Each palette entry as the terminal reported it, by ANSI index: a checked colour spec
-    // (colour_spec.h), the text after "4;n;".
+    // Each palette entry as the terminal reported it, by ANSI index: a colour checked for its form
+    // (reported_colour.h), the text after "4;n;".
     std::array<std::optional<std::string>, TextColourCount> palette{};
     std::string name;                 // XTVERSION's text, as "XTerm(379)"
     std::string secondaryAttributes;  // DA2's parameters, as "41;379;0"

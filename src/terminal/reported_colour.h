@@ -8,6 +8,6 @@
 
 namespace zem {
 
-bool isColourSpec(std::string_view text);
+bool isReportedColour(std::string_view text);
 
 }  // namespace zem

@@ -1,6 +1,6 @@
 // The colour forms a reported palette entry may take before it is ever written back.
 
-#include "terminal/colour_spec.h"
+#include "terminal/reported_colour.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,15 @@
 namespace zem {
 namespace {
 
-struct SpecCase {
+struct FormCase {
     const char* what;
     std::string text;
     bool isColour;
 
-    friend void PrintTo(const SpecCase& c, std::ostream* os) { *os << c.what; }
+    friend void PrintTo(const FormCase& c, std::ostream* os) { *os << c.what; }
 };
 
-const SpecCase SpecCases[] = {
+const FormCase FormCases[] = {
     {"xterm's 16-bit channels", "rgb:cdcd/0000/0000", true},
     {"rxvt-unicode's", "rgb:ff00/0000/0000", true},
     {"one digit a channel", "rgb:f/0/a", true},
@@ -49,14 +49,14 @@ const SpecCase SpecCases[] = {
     {"nothing", "", false},
 };
 
-class ColourSpec : public ::testing::TestWithParam<SpecCase> {};
+class ReportedColourForm : public ::testing::TestWithParam<FormCase> {};
 
-TEST_P(ColourSpec, IsTakenOnlyInTheFormsTerminalsReport) {
-    EXPECT_EQ(isColourSpec(GetParam().text), GetParam().isColour);
+TEST_P(ReportedColourForm, IsTakenOnlyInTheFormsTerminalsReport) {
+    EXPECT_EQ(isReportedColour(GetParam().text), GetParam().isColour);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, ColourSpec, ::testing::ValuesIn(SpecCases),
-                         test_support::NamedAfter<&SpecCase::what>{});
+INSTANTIATE_TEST_SUITE_P(Forms, ReportedColourForm, ::testing::ValuesIn(FormCases),
+                         test_support::NamedAfter<&FormCase::what>{});
 
 }  // namespace
 }  // namespace zem

@@ -1,4 +1,4 @@
-#include "terminal/colour_spec.h"
+#include "terminal/reported_colour.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,7 +36,7 @@ bool isRunTogether(std::string_view digits) {
 
 }  // namespace
 
-bool isColourSpec(std::string_view text) {
+bool isReportedColour(std::string_view text) {
     if (text.starts_with(ChannelsPrefix)) return isChannels(text.substr(ChannelsPrefix.size()));
     if (text.starts_with(HashPrefix)) return isRunTogether(text.substr(HashPrefix.size()));
     return false;
