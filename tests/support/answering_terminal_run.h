@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/answering_terminal.h"
+#include "support/pseudo_terminal.h"
 
 namespace zem::test_support {
 
@@ -54,29 +55,17 @@ struct AnsweringTerminalResult {
 inline AnsweringTerminalResult runOnAnsweringTerminal(const AnsweringTerminalLaunch& launch) {
     using Clock = std::chrono::steady_clock;
     AnsweringTerminalResult result;
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
-    const char* slaveName = ::ptsname(master);
-    // The test holds the far side open too, so that what is left unread outlasts the program.
-    const int slave = slaveName ? ::open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-    if (slave < 0) {
-        ::close(master);
-        return result;
-    }
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    ::ioctl(master, TIOCSWINSZ, &size);
+    const PseudoTerminal terminal = openPseudoTerminal(80, 25);
+    const int master = terminal.master;
+    const int slave = terminal.slave;
+    if (master < 0) return result;
     std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
     for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const Clock::time_point start = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
-        ::setsid();
-        if (::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(126);
-        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(slave, fd);
-        if (::chdir(launch.directory.c_str()) != 0) ::_exit(126);
+        takeTheTerminal(slave, launch.directory);
         const auto setOrUnset = [](const char* name, const std::string& value) {
             if (value.empty()) {
                 ::unsetenv(name);

@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "support/program_run.h"
+#include "support/pseudo_terminal.h"
 
 namespace zem::test_support {
 
@@ -75,19 +76,10 @@ inline void readUntilQuiet(int master, std::string& into, std::chrono::milliseco
 
 inline TerminalRunResult runOnTerminal(const TerminalLaunch& launch) {
     TerminalRunResult result;
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
-    const char* slaveName = ::ptsname(master);
-    // The test holds the far side open too, so that the terminal and its settings outlast the program.
-    const int slave = slaveName ? ::open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-    if (slave < 0) {
-        ::close(master);
-        return result;
-    }
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(launch.size.columns);
-    size.ws_row = static_cast<unsigned short>(launch.size.rows);
-    ::ioctl(master, TIOCSWINSZ, &size);
+    const PseudoTerminal terminal = openPseudoTerminal(launch.size.columns, launch.size.rows);
+    const int master = terminal.master;
+    const int slave = terminal.slave;
+    if (master < 0) return result;
     if (launch.lineSettings) {
         termios settings{};
         ::tcgetattr(slave, &settings);
@@ -105,10 +97,7 @@ inline TerminalRunResult runOnTerminal(const TerminalLaunch& launch) {
     }
     const pid_t child = ::fork();
     if (child == 0) {
-        ::setsid();
-        if (::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(126);
-        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(slave, fd);
-        if (::chdir(launch.directory.c_str()) != 0) ::_exit(126);
+        takeTheTerminal(slave, launch.directory);
         ::setenv("TERM", "xterm-256color", 1);
         ::unsetenv("COLORTERM");
         ::unsetenv("NO_COLOR");
@@ -180,27 +169,15 @@ inline TerminalSessionResult runOnTerminal(const std::string& program, const std
                                            const TerminalPlan& plan) {
     using Clock = std::chrono::steady_clock;
     TerminalSessionResult result;
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
-    const char* slaveName = ::ptsname(master);
-    // The test holds the far side open too, so that the terminal and its settings outlast the program.
-    const int slave = slaveName ? ::open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-    if (slave < 0) {
-        ::close(master);
-        return result;
-    }
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    ::ioctl(master, TIOCSWINSZ, &size);
+    const PseudoTerminal terminal = openPseudoTerminal(80, 25);
+    const int master = terminal.master;
+    const int slave = terminal.slave;
+    if (master < 0) return result;
     termios before{};
     ::tcgetattr(slave, &before);
     const pid_t child = ::fork();
     if (child == 0) {
-        ::setsid();
-        if (::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(126);
-        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(slave, fd);
-        if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        takeTheTerminal(slave, directory);
         ::setenv("TERM", "xterm-256color", 1);
         ::unsetenv("COLORTERM");
         if (plan.childSetup) plan.childSetup();
