@@ -13,10 +13,9 @@ namespace {
 
 constexpr std::string_view ClearTerminal = "\x1B[0m\x1B[H\x1B[2J";
 constexpr std::string_view HideCursor = "\x1B[?25l";
-// Visible, as a blinking underline.
-constexpr std::string_view ShowUnderlineCursor = "\x1B[?25h\x1B[3 q";
-constexpr std::string_view DefaultCursorStyle = "\x1B[0 q";
 constexpr std::string_view ShowCursor = "\x1B[?25h";
+constexpr std::string_view BlinkingUnderlineCursor = "\x1B[3 q";
+constexpr std::string_view DefaultCursorStyle = "\x1B[0 q";
 constexpr std::string_view ResetRendition = "\x1B[0m";
 constexpr std::string_view EraseBelow = "\x1B[J";
 constexpr char Bell = '\a';
@@ -62,6 +61,8 @@ Presenter::Presenter(TerminalProfile profile, TextEncoding encoding, TerminalSiz
 bool Presenter::learned(TerminalProfile profile, TextEncoding encoding) {
     const bool drawsAfresh = profile.colourMode != profile_.colourMode || encoding != encoding_;
     if (drawsAfresh) invalidate();
+    // A cursor shown before the terminal said what its style was gets the underline now.
+    if (profile.cursorStyle != profile_.cursorStyle) cursorVisible_.reset();
     profile_ = std::move(profile);
     encoding_ = encoding;
     return drawsAfresh;
@@ -358,7 +359,11 @@ void Presenter::placeCursor(const TextMachine& machine, bool wroteSomething, std
     if (wroteSomething) terminalCursor_.reset();
     moveTo(std::min(at.column, size_.columns), std::min(at.row, size_.rows), out);
     if (cursorVisible_ != visible) {
-        out += visible ? ShowUnderlineCursor : HideCursor;
+        out += visible ? ShowCursor : HideCursor;
+        if (visible && profile_.cursorStyle != CursorStyleUse::leftAlone) {
+            out += BlinkingUnderlineCursor;
+            cursorStyleSet_ = true;
+        }
         cursorVisible_ = visible;
     }
 }
@@ -437,7 +442,9 @@ void Presenter::putPaletteBack(std::string& out) const {
     }
 }
 
-void Presenter::putCursorStyleBack(std::string& out) const {
+void Presenter::putCursorStyleBack(std::string& out) {
+    if (!cursorStyleSet_) return;
+    cursorStyleSet_ = false;
     // The style as the terminal reported it; without a report, the terminal's own default.
     if (profile_.reportedCursorStyle) {
         out += "\x1B[";

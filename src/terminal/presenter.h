@@ -57,7 +57,8 @@ public:
     // Appends what leaves the terminal as the program found it, with the machine's screen
     // on it: every palette entry that was set put back (as reported, reset where none was),
     // colours reset, Alt as the terminal sent it, and the cursor visible in the style reported
-    // (the terminal's default where none was) at the start of the row below the last one that
+    // (the terminal's default where none was, and untouched where the run never set it, see
+    // CursorStyleUse) at the start of the row below the last one that
     // shows anything, from where on every cell is blank in the terminal's default colours.
     // Where the terminal has direct colour the screen is first redrawn in it, so that putting
     // the palette back leaves the picture as it is.
@@ -77,7 +78,7 @@ private:
     std::chrono::milliseconds frameInterval() const;
     void writePalette(const TextPalette& palette, bool all, std::string& out);
     void putPaletteBack(std::string& out) const;
-    void putCursorStyleBack(std::string& out) const;
+    void putCursorStyleBack(std::string& out);
     void markRecoloured(const TextPalette& palette);
     bool anyCellDiffers(const TextMachine& machine) const;
     void drawCells(const TextMachine& machine, ColourMode mode, const TextPalette& palette, bool everything,
@@ -123,6 +124,7 @@ private:
     std::optional<Pen> pen_;
     std::optional<CursorPosition> terminalCursor_;
     std::optional<bool> cursorVisible_;
+    bool cursorStyleSet_ = false;  // the underline, since the start or the last leave()
     int bellsRung_ = 0;               // of the machine's, those passed on
     bool altSendsEscapeSet_ = false;  // asked of a terminal that reported it reset
 };

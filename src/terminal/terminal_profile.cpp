@@ -16,13 +16,21 @@ enum class PaletteUse : std::uint8_t {
     never,         // answers, but leaves what is on screen in the old colours, or takes no set
 };
 
+// What ESC [ 0 SP q gives a terminal that does not report its cursor's style.
+enum class DefaultCursor : std::uint8_t {
+    usersOwn,    // the style the user chose in its settings
+    fixedStyle,  // a style of the terminal's own, whatever the user chose
+};
+
 // Terminals known by what they answer: the first word of their name (XTVERSION) or their
-// secondary attributes (DA2), where the name alone does not tell.
+// secondary attributes (DA2), where the name alone does not tell. Attributes that end in ';'
+// match every answer that starts with them: the terminal's kind, whatever its version.
 struct KnownTerminal {
     std::string_view name;
     std::string_view secondaryAttributes;
     PaletteUse palette;
     bool directColour;
+    DefaultCursor defaultCursor = DefaultCursor::usersOwn;
 };
 
 constexpr KnownTerminal KnownTerminals[] = {
@@ -37,6 +45,10 @@ constexpr KnownTerminal KnownTerminals[] = {
     {"", "1;115;0", PaletteUse::never, true},  // Konsole that answers no name
     // zutty 0.14 answers palette queries, but neither a set nor a reset changes anything.
     {"", "64;0;0", PaletteUse::never, true},
+    // rxvt-unicode and GNU screen report no cursor style, and take 0 as a blinking block even
+    // where the user's cursor is steady.
+    {"", "85;", PaletteUse::whenAnswered, false, DefaultCursor::fixedStyle},
+    {"", "83;", PaletteUse::whenAnswered, false, DefaultCursor::fixedStyle},
 };
 
 // Terminals that show 38;2 colours as they are, by the TERM they set.
@@ -62,9 +74,13 @@ bool firstWordIs(std::string_view name, std::string_view word) {
            (name.size() == word.size() || !std::isalnum(static_cast<unsigned char>(name[word.size()])));
 }
 
+bool secondaryAttributesMatch(std::string_view answered, std::string_view known) {
+    return endsWith(known, ";") ? startsWith(answered, known) : answered == known;
+}
+
 const KnownTerminal* knownTerminal(const TerminalAnswers& answers) {
     const auto known = std::find_if(std::begin(KnownTerminals), std::end(KnownTerminals), [&](const KnownTerminal& k) {
-        return k.name.empty() ? answers.secondaryAttributes == k.secondaryAttributes
+        return k.name.empty() ? secondaryAttributesMatch(answers.secondaryAttributes, k.secondaryAttributes)
                               : firstWordIs(answers.name, k.name);
     });
     return known == std::end(KnownTerminals) ? nullptr : known;
@@ -92,6 +108,12 @@ bool showsPaletteSets(const TerminalAnswers& answers, const KnownTerminal* known
     return use == PaletteUse::always || (use == PaletteUse::whenAnswered && answered);
 }
 
+CursorStyleUse cursorStyleUse(const TerminalAnswers& answers, const KnownTerminal* known) {
+    if (answers.cursorStyle) return CursorStyleUse::reportedAtEnd;
+    const bool defaultIsUsers = !known || known->defaultCursor == DefaultCursor::usersOwn;
+    return defaultIsUsers ? CursorStyleUse::defaultAtEnd : CursorStyleUse::leftAlone;
+}
+
 }  // namespace
 
 TerminalEnvironment TerminalEnvironment::fromProcess() {
@@ -111,11 +133,12 @@ TerminalProfile chooseProfile(const TerminalEnvironment& environment, const Term
     profile.reportedCursorStyle = answers.cursorStyle;
     profile.reportedCursorBlinking = answers.cursorBlinking;
     profile.altSendsEscapeReset = answers.altSendsEscapeReset;
+    const KnownTerminal* known = knownTerminal(answers);
+    profile.cursorStyle = cursorStyleUse(answers, known);
     if (environment.noColour) {
         profile.colourMode = ColourMode::none;
         return profile;
     }
-    const KnownTerminal* known = knownTerminal(answers);
     profile.hasDirectColour = knownForDirectColour(environment, known);
     if (startsWith(environment.term, "linux")) {
         profile.colourMode = ColourMode::linuxPalette;

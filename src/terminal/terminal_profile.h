@@ -21,6 +21,12 @@ enum class ColourMode : std::uint8_t {
     none,          // no colour at all: glyphs in the terminal's default colours (NO_COLOR)
 };
 
+enum class CursorStyleUse : std::uint8_t {
+    reportedAtEnd,  // set for the run, and the reported style put back
+    defaultAtEnd,   // set for the run, and the terminal's default (ESC [ 0 SP q) put back
+    leftAlone,      // never set: the terminal's default is a style of its own, not the user's
+};
+
 struct TerminalEnvironment {
     std::string term{};
     std::string colorTerm{};
@@ -41,6 +47,9 @@ struct TerminalProfile {
     // The cursor's style (DECSCUSR) and blinking (mode 12) as the terminal reported them.
     std::optional<int> reportedCursorStyle;
     std::optional<bool> reportedCursorBlinking;
+    // Whether the run may show the cursor as an underline: only where the style it had can be
+    // put back, as reported or as the terminal's default where that is the user's own.
+    CursorStyleUse cursorStyle = CursorStyleUse::defaultAtEnd;
     // The terminal reported that it sends Alt with a key as an accented letter and could send
     // ESC and the key instead (xterm's mode 1036, reset): the run asks for that, and puts it back.
     bool altSendsEscapeReset = false;

@@ -87,6 +87,14 @@ const LineCase LineCases[] = {
          EXPECT_EQ(afterQuestions(r).find(";?"), std::string::npos) << "never written back";
          EXPECT_NE(afterQuestions(r).rfind("\x1B]104\x1B\\"), std::string::npos) << "every entry put back";
      }},
+    {"rxvt-unicode: answers ended by a lone ESC, a cursor style it cannot report",
+     [](AnsweringTerminalLaunch& l) { l.terminal = test_support::RxvtUnicode; }, 0,
+     [](const AnsweringTerminalResult& r, const std::string& file) {
+         EXPECT_EQ(test_support::afterBanner(file), test_support::answersByTheRules(Keys)) << "no Escape among the keys";
+         EXPECT_NE(afterQuestions(r).find("\x1B]4;0;#"), std::string::npos) << "the palette set";
+         EXPECT_EQ(afterQuestions(r).find(" q"), std::string::npos) << "the cursor's style neither set nor reset";
+         EXPECT_NE(afterQuestions(r).find("\x1B[?25h"), std::string::npos) << "the cursor shown";
+     }},
     {"a UTF-8 terminal in the C locale", [](AnsweringTerminalLaunch& l) { l.locale = "C"; }, 0,
      [](const AnsweringTerminalResult& r, const std::string&) {
          EXPECT_NE(afterQuestions(r).find(HalfBlockInUtf8), std::string::npos) << "drawn in UTF-8";

@@ -98,6 +98,18 @@ inline const AnsweringTerminal Zutty{.what = "zutty 0.14",
                                      .cursorBlinking = "",
                                      .primaryAttributes = "\x1B[?64;1;9;15;21;22c"};
 
+// Ends each palette answer in a lone ESC, reports no cursor style (and takes ESC [ 0 SP q as a
+// blinking block, whatever the user's cursor was).
+inline const AnsweringTerminal RxvtUnicode{.what = "rxvt-unicode 9.30",
+                                           .entriesAnsweredInAQuery = 16,
+                                           .firstEntryOnly = false,
+                                           .paletteEnd = "\x1B",
+                                           .name = "",
+                                           .secondaryAttributes = "\x1B[>85;95;0c",
+                                           .cursorStyle = "",
+                                           .cursorBlinking = "\x1B[?12;2$y",
+                                           .primaryAttributes = "\x1B[?1;2c",
+                                           .term = "rxvt-unicode-256color"};
 // Answers no palette query for entries the pane was never given.
 inline const AnsweringTerminal TmuxPane{.what = "a tmux 3.3a pane",
                                         .entriesAnsweredInAQuery = 0,

@@ -316,6 +316,57 @@ INSTANTIATE_TEST_SUITE_P(Reports, CursorStyleBack,
                                            CursorBackCase{"blinking alone", std::nullopt, true, "\x1B[0 q\x1B[?12h"}),
                          test_support::NamedAfter<&CursorBackCase::what>{});
 
+TEST_F(PresenterTest, AStyleThatCannotBePutBackIsNeverChanged) {
+    TerminalProfile profile = profileFor(ColourMode::palette);
+    profile.cursorStyle = CursorStyleUse::leftAlone;
+    profile.reportedCursorBlinking = false;
+    machine.screen().moveCursor({12, 11});
+    Presenter presenter(profile, TextEncoding::utf8, {});
+    EXPECT_EQ(countOf(frame(presenter, 0), "\x1B[?25h"), 1u) << "the cursor shown";
+    std::string out;
+    presenter.leave(machine, out);
+    EXPECT_EQ(countOf(out, " q"), 0u) << out;
+    EXPECT_EQ(countOf(out, "?12"), 0u) << "nor its blinking";
+    EXPECT_TRUE(out.ends_with("\x1B[?25h"));
+}
+
+TEST_F(PresenterTest, AStyleNeverChangedIsNotPutBack) {
+    machine.screen().setCursorShape(CursorShape::hidden);
+    TerminalProfile profile = profileFor(ColourMode::palette);
+    profile.reportedCursorStyle = 2;
+    Presenter presenter = settled(profile);
+    std::string out;
+    presenter.leave(machine, out);
+    EXPECT_EQ(countOf(out, " q"), 0u) << "a run ended with its cursor hidden all along";
+}
+
+TEST_F(PresenterTest, ACursorShownBeforeTheStyleIsLearnedGetsTheUnderlineOnceItIs) {
+    TerminalProfile unknown = profileFor(ColourMode::palette);
+    unknown.cursorStyle = CursorStyleUse::leftAlone;
+    Presenter presenter = settled(unknown);
+    TerminalProfile reported = unknown;
+    reported.cursorStyle = CursorStyleUse::reportedAtEnd;
+    reported.reportedCursorStyle = 2;
+    presenter.learned(reported, TextEncoding::utf8);
+    EXPECT_EQ(countOf(frame(presenter, 100), "\x1B[3 q"), 1u);
+    std::string out;
+    presenter.leave(machine, out);
+    EXPECT_TRUE(out.ends_with("\x1B[2 q\x1B[?25h")) << "and it goes back as reported";
+}
+
+TEST_F(PresenterTest, AfterAStopTheStyleIsSetAndPutBackAgain) {
+    TerminalProfile profile = profileFor(ColourMode::palette);
+    profile.reportedCursorStyle = 2;
+    Presenter presenter = settled(profile);
+    std::string stop;
+    presenter.leave(machine, stop);
+    EXPECT_EQ(countOf(stop, "\x1B[2 q"), 1u);
+    EXPECT_EQ(countOf(frame(presenter, 100), "\x1B[3 q"), 1u) << "continued";
+    std::string end;
+    presenter.leave(machine, end);
+    EXPECT_EQ(countOf(end, "\x1B[2 q"), 1u);
+}
+
 TEST_F(PresenterTest, LeavingWithNothingReportedResetsTheWholePalette) {
     Presenter presenter = settled(profileFor(ColourMode::palette));
     std::string out;

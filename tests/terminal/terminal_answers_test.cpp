@@ -120,7 +120,8 @@ struct MeasuredCase {
     AnsweringTerminal terminal;
     Cells cells;
     std::string paletteBack;  // "" where no entry was set
-    std::string cursorBack;   // right before the cursor is shown
+    // Right before the cursor is shown; "" where the run leaves the cursor's style alone.
+    std::string cursorBack;
 
     friend void PrintTo(const MeasuredCase& c, std::ostream* os) { *os << c.terminal.what; }
 };
@@ -131,6 +132,7 @@ const MeasuredCase MeasuredCases[] = {
     {test_support::Vte, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
     {test_support::Alacritty, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
     {test_support::Zutty, Cells::directColour, "", "\x1B[0 q"},
+    {test_support::RxvtUnicode, Cells::paletteSet, everyEntryPutBack(), ""},
     {test_support::TmuxPane, Cells::paletteSet, "\x1B]104\x1B\\", "\x1B[0 q"},
     {test_support::LinuxConsole, Cells::linuxPaletteSet, "\x1B]R", "\x1B[0 q"},
 };
@@ -141,9 +143,13 @@ TEST_P(MeasuredTerminal, GetsTheModeItShowsAndHasWhatItReportedPutBack) {
     const MeasuredCase& c = GetParam();
     AnsweringTerminalRun run(c.terminal);
     run.sends(run.answers(), milliseconds(2));
-    EXPECT_EQ(cellsIn(run.frameAt(milliseconds(3))), c.cells) << "drawn at once, every answer in";
+    const std::string frame = run.frameAt(milliseconds(3));
+    EXPECT_EQ(cellsIn(frame), c.cells) << "drawn at once, every answer in";
     EXPECT_TRUE(run.keys().empty()) << "no answer is a key";
     const std::string leave = run.leaveAt(milliseconds(4));
+    const bool styleChanged = !c.cursorBack.empty();
+    EXPECT_EQ(frame.find("\x1B[3 q") != std::string::npos, styleChanged) << "the underline only where it goes back";
+    EXPECT_EQ(leave.find(" q") != std::string::npos, styleChanged);
     EXPECT_EQ(run.questions().find("\x1B]") != std::string::npos, c.terminal.term != "linux")
         << "no string query where it would show as text";
     if (c.paletteBack.empty()) {

@@ -137,6 +137,45 @@ TEST(TerminalProfile, KeepsWhatIsToBePutBackAsTheTerminalReportedIt) {
     EXPECT_TRUE(profile.altSendsEscapeReset);
 }
 
+struct CursorStyleCase {
+    const char* what;
+    TerminalAnswers answers;
+    CursorStyleUse use;
+
+    friend void PrintTo(const CursorStyleCase& c, std::ostream* os) { *os << c.what; }
+};
+
+TerminalAnswers withCursorStyle(TerminalAnswers answers, int style) {
+    answers.cursorStyle = style;
+    return answers;
+}
+
+const CursorStyleCase CursorStyleCases[] = {
+    {"xterm reports its style", withCursorStyle(answered(true, "XTerm(379)", "41;379;0"), 2),
+     CursorStyleUse::reportedAtEnd},
+    {"konsole reports none: its default is the user's", answered(true, "Konsole 22.12.3", "1;115;0"),
+     CursorStyleUse::defaultAtEnd},
+    {"a terminal that answers nothing", answered(false), CursorStyleUse::defaultAtEnd},
+    {"rxvt-unicode reports none and has a default of its own", answered(true, "", "85;95;0"),
+     CursorStyleUse::leftAlone},
+    {"GNU screen, of any version", answered(false, "", "83;40900;0"), CursorStyleUse::leftAlone},
+    {"a kind number that only ends like rxvt's", answered(true, "", "185;1;0"), CursorStyleUse::defaultAtEnd},
+    {"a report outweighs the kind", withCursorStyle(answered(true, "", "85;95;0"), 4),
+     CursorStyleUse::reportedAtEnd},
+};
+
+class CursorStyleChoice : public ::testing::TestWithParam<CursorStyleCase> {};
+
+TEST_P(CursorStyleChoice, ChangesTheStyleOnlyWhereItCanBePutBack) {
+    EXPECT_EQ(chooseProfile({.term = "xterm-256color"}, GetParam().answers).cursorStyle, GetParam().use);
+    EXPECT_EQ(chooseProfile({.term = "xterm-256color", .noColour = true}, GetParam().answers).cursorStyle,
+              GetParam().use)
+        << "with NO_COLOR too";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, CursorStyleChoice, ::testing::ValuesIn(CursorStyleCases),
+                         test_support::NamedAfter<&CursorStyleCase::what>{});
+
 TEST(TerminalProfile, OnlyTheLinuxConsoleIsNotAsked) {
     EXPECT_FALSE(answersQueries({.term = "linux"}));
     EXPECT_FALSE(answersQueries({.term = "linux-16color"}));
