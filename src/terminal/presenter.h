@@ -124,7 +124,7 @@ private:
     std::optional<Pen> pen_;
     std::optional<CursorPosition> terminalCursor_;
     std::optional<bool> cursorVisible_;
-    bool cursorStyleSet_ = false;  // the underline, since the start or the last leave()
+    bool cursorStyleSet_ = false;     // the underline, since the start or the last leave()
     int bellsRung_ = 0;               // of the machine's, those passed on
     bool altSendsEscapeSet_ = false;  // asked of a terminal that reported it reset
 };

@@ -90,7 +90,8 @@ const LineCase LineCases[] = {
     {"rxvt-unicode: answers ended by a lone ESC, a cursor style it cannot report",
      [](AnsweringTerminalLaunch& l) { l.terminal = test_support::RxvtUnicode; }, 0,
      [](const AnsweringTerminalResult& r, const std::string& file) {
-         EXPECT_EQ(test_support::afterBanner(file), test_support::answersByTheRules(Keys)) << "no Escape among the keys";
+         EXPECT_EQ(test_support::afterBanner(file), test_support::answersByTheRules(Keys))
+             << "no Escape among the keys";
          EXPECT_NE(afterQuestions(r).find("\x1B]4;0;#"), std::string::npos) << "the palette set";
          EXPECT_EQ(afterQuestions(r).find(" q"), std::string::npos) << "the cursor's style neither set nor reset";
          EXPECT_NE(afterQuestions(r).find("\x1B[?25h"), std::string::npos) << "the cursor shown";

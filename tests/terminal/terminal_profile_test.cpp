@@ -160,8 +160,7 @@ const CursorStyleCase CursorStyleCases[] = {
      CursorStyleUse::leftAlone},
     {"GNU screen, of any version", answered(false, "", "83;40900;0"), CursorStyleUse::leftAlone},
     {"a kind number that only ends like rxvt's", answered(true, "", "185;1;0"), CursorStyleUse::defaultAtEnd},
-    {"a report outweighs the kind", withCursorStyle(answered(true, "", "85;95;0"), 4),
-     CursorStyleUse::reportedAtEnd},
+    {"a report outweighs the kind", withCursorStyle(answered(true, "", "85;95;0"), 4), CursorStyleUse::reportedAtEnd},
 };
 
 class CursorStyleChoice : public ::testing::TestWithParam<CursorStyleCase> {};
