@@ -25,9 +25,12 @@ struct KeyMeaning {
 constexpr KeyMeaning named(NamedKey key) { return {key, 0}; }
 constexpr KeyMeaning typing(std::uint8_t character) { return {std::nullopt, character}; }
 
-// The first parameter of the forms that a number names, as in ESC [ 5 ~; the forms that
-// their final byte names take any.
+// The first parameter of the forms that a number names, as in ESC [ 5 ~. Of the forms that
+// their final byte names, ESC O ones take any (older terminals put the modifiers there), and
+// ESC [ ones none or 1, as in ESC [ 1 ; 5 A: a cursor position report (ESC [ row ; column R)
+// that comes after its question was given up is then no F3.
 constexpr int AnyNumber = -2;
+constexpr int NoneOrOne = -3;
 
 struct KeyForm {
     SequenceIntroducer introducer;
@@ -49,23 +52,23 @@ constexpr KeyModifiers ShiftControl{.shift = true, .control = true};
 // The first form that matches a sequence gives its key.
 constexpr KeyForm KeyForms[] = {
     // ESC [ <modifiers> final, as xterm and its kin send the cursor keys and F1-F4.
-    {Csi, 'A', AnyNumber, named(NamedKey::up)},
-    {Csi, 'B', AnyNumber, named(NamedKey::down)},
-    {Csi, 'C', AnyNumber, named(NamedKey::right)},
-    {Csi, 'D', AnyNumber, named(NamedKey::left)},
-    {Csi, 'H', AnyNumber, named(NamedKey::home)},
-    {Csi, 'F', AnyNumber, named(NamedKey::end)},
-    {Csi, 'P', AnyNumber, named(NamedKey::f1)},
-    {Csi, 'Q', AnyNumber, named(NamedKey::f2)},
-    {Csi, 'R', AnyNumber, named(NamedKey::f3)},
-    {Csi, 'S', AnyNumber, named(NamedKey::f4)},
-    {Csi, 'Z', AnyNumber, named(NamedKey::backTab)},  // CBT
+    {Csi, 'A', NoneOrOne, named(NamedKey::up)},
+    {Csi, 'B', NoneOrOne, named(NamedKey::down)},
+    {Csi, 'C', NoneOrOne, named(NamedKey::right)},
+    {Csi, 'D', NoneOrOne, named(NamedKey::left)},
+    {Csi, 'H', NoneOrOne, named(NamedKey::home)},
+    {Csi, 'F', NoneOrOne, named(NamedKey::end)},
+    {Csi, 'P', NoneOrOne, named(NamedKey::f1)},
+    {Csi, 'Q', NoneOrOne, named(NamedKey::f2)},
+    {Csi, 'R', NoneOrOne, named(NamedKey::f3)},
+    {Csi, 'S', NoneOrOne, named(NamedKey::f4)},
+    {Csi, 'Z', NoneOrOne, named(NamedKey::backTab)},  // CBT
 
     // rxvt's Shift on the cursor keys.
-    {Csi, 'a', AnyNumber, named(NamedKey::up), Shift},
-    {Csi, 'b', AnyNumber, named(NamedKey::down), Shift},
-    {Csi, 'c', AnyNumber, named(NamedKey::right), Shift},
-    {Csi, 'd', AnyNumber, named(NamedKey::left), Shift},
+    {Csi, 'a', NoneOrOne, named(NamedKey::up), Shift},
+    {Csi, 'b', NoneOrOne, named(NamedKey::down), Shift},
+    {Csi, 'c', NoneOrOne, named(NamedKey::right), Shift},
+    {Csi, 'd', NoneOrOne, named(NamedKey::left), Shift},
 
     // ESC [ <number> ; <modifiers> ~: the VT220 editing keys and F5-F12. 1/4 and 7/8 are
     // Home/End on different terminals.
@@ -191,7 +194,9 @@ std::optional<FoundKey> builtInKeyOf(const InputControlSequence& sequence) {
     }
     const int number = parsing::parameterOr(sequence.parameters, 0, 0);
     const auto* form = std::find_if(std::begin(KeyForms), std::end(KeyForms), [&](const KeyForm& f) {
-        return f.introducer == sequence.introducer && f.final == final && (f.number == AnyNumber || f.number == number);
+        const bool numberFits = f.number == AnyNumber || f.number == number ||
+                                (f.number == NoneOrOne && (number == 0 || number == 1));
+        return f.introducer == sequence.introducer && f.final == final && numberFits;
     });
     if (form == std::end(KeyForms)) return std::nullopt;
     return FoundKey{form->meaning, combined(combined(form->modifiers, finalModifiers), modifiersOf(sequence))};

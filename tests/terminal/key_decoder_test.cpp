@@ -83,6 +83,7 @@ const std::vector<KeyCase>& keyCases() {
         {"Shift+F1", "\x1B[1;2P", extended('\x54')},
         {"Control+F1", "\x1B[1;5P", extended('\x5E')},
         {"Alt+F4", "\x1B[1;3S", extended('\x6B')},
+        {"Shift+F3, shaped like the probe's report but of row 1", "\x1B[1;2R", extended('\x56')},
         {"Shift+F5", "\x1B[15;2~", extended('\x58')},
         {"Alt+F10", "\x1B[21;3~", extended('\x71')},
         {"Shift+F12", "\x1B[24;2~", extended('\x88')},
@@ -189,6 +190,10 @@ const std::vector<KeyCase>& keyCases() {
         {"mouse report", "\x1B[<0;12;5Mz", "z"},
         {"a private mode's report, $ and all", "\x1B[?12;2$yq", "q"},
         {"unknown final", "\x1B[5;5Yq", "q"},
+        // What a terminal says of the probe's cursor, come after its question was given up.
+        {"a late cursor position report is no Shift+F3", "\x1B[2;2Rq", "q"},
+        {"nor a report of a far row and column", "\x1B[13;40Rq", "q"},
+        {"nor an arrow with a count", "\x1B[3Aq", "q"},
         {"unknown single shift", "\x1BO~q", "q"},
         {"intermediate byte", "\x1B[1 Aq", "q"},
         {"too many parameters",
