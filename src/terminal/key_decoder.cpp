@@ -194,8 +194,8 @@ std::optional<FoundKey> builtInKeyOf(const InputControlSequence& sequence) {
     }
     const int number = parsing::parameterOr(sequence.parameters, 0, 0);
     const auto* form = std::find_if(std::begin(KeyForms), std::end(KeyForms), [&](const KeyForm& f) {
-        const bool numberFits = f.number == AnyNumber || f.number == number ||
-                                (f.number == NoneOrOne && (number == 0 || number == 1));
+        const bool numberFits =
+            f.number == AnyNumber || f.number == number || (f.number == NoneOrOne && (number == 0 || number == 1));
         return f.introducer == sequence.introducer && f.final == final && numberFits;
     });
     if (form == std::end(KeyForms)) return std::nullopt;
