@@ -63,6 +63,14 @@ struct TerminalLaunch {
 
 inline constexpr std::string_view DeviceAttributesRequest = "\x1B[c";
 
+// In the child: TERM says xterm, and nothing of the environment the tests run in (a COLORTERM,
+// a NO_COLOR) changes how the program draws.
+inline void describeTheTerminal() {
+    ::setenv("TERM", "xterm-256color", 1);
+    ::unsetenv("COLORTERM");
+    ::unsetenv("NO_COLOR");
+}
+
 // Reads what the far side has for it until nothing more comes for a moment.
 inline void readUntilQuiet(int master, std::string& into, std::chrono::milliseconds firstWait) {
     pollfd fd{master, POLLIN, 0};
@@ -98,9 +106,7 @@ inline TerminalRunResult runOnTerminal(const TerminalLaunch& launch) {
     const pid_t child = ::fork();
     if (child == 0) {
         takeTheTerminal(slave, launch.directory);
-        ::setenv("TERM", "xterm-256color", 1);
-        ::unsetenv("COLORTERM");
-        ::unsetenv("NO_COLOR");
+        describeTheTerminal();
         if (launch.childSetup) launch.childSetup();
         ::execl(launch.program.c_str(), launch.program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
@@ -178,8 +184,7 @@ inline TerminalSessionResult runOnTerminal(const std::string& program, const std
     const pid_t child = ::fork();
     if (child == 0) {
         takeTheTerminal(slave, directory);
-        ::setenv("TERM", "xterm-256color", 1);
-        ::unsetenv("COLORTERM");
+        describeTheTerminal();
         if (plan.childSetup) plan.childSetup();
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
