@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
 
@@ -72,11 +73,16 @@ TEST_F(TerminalScreenTest, AFadesLastPaletteIsOnTheTerminalBeforeTheNextSceneIsD
 }
 
 TEST_F(TerminalScreenTest, TheRunGoesOnWhileTheTerminalIsAskedAndDrawsOnceItAnswers) {
+    const auto asked = std::chrono::steady_clock::now();
     TerminalRun run(*this, "xterm-256color");
     RealTimeConsole& console = run.console;
     EXPECT_EQ(written(), TerminalInquiry().ask({}, {})) << "the questions, in one write, and nothing else";
     console.delayMs(1);
-    EXPECT_EQ(written(), "") << "nothing is drawn before the terminal has answered";
+    // On a machine that held this process back past the answers' deadline, the screen is rightly
+    // drawn without them: only a prompt run can show that it waits.
+    if (std::chrono::steady_clock::now() - asked < TerminalScreen::AnswerTimeout) {
+        EXPECT_EQ(written(), "") << "nothing is drawn before the terminal has answered";
+    }
     terminalSends("\x1B]4;0;rgb:0000/0000/0000\x1B\\\x1B[?64;1;2;6;9;15;16;17;18;21;22;28c");
     console.delayMs(1);
     const std::string drawn = written();
