@@ -122,6 +122,17 @@ inline const AnsweringTerminal TmuxPane{.what = "a tmux 3.3a pane",
                                         .primaryAttributes = "\x1B[?1;2c",
                                         .term = "tmux-256color"};
 
+// Answers only the attributes, and takes ESC [ 0 SP q as a blinking block.
+inline const AnsweringTerminal GnuScreen{.what = "GNU screen 4.9",
+                                         .entriesAnsweredInAQuery = 0,
+                                         .firstEntryOnly = false,
+                                         .paletteEnd = "",
+                                         .name = "",
+                                         .secondaryAttributes = "\x1B[>83;40900;0c",
+                                         .cursorStyle = "",
+                                         .cursorBlinking = "",
+                                         .primaryAttributes = "\x1B[?1;2c",
+                                         .term = "screen"};
 // As its manual page says (console_codes(4)): DA1 and the cursor report, no string query.
 inline const AnsweringTerminal LinuxConsole{.what = "the Linux console",
                                             .entriesAnsweredInAQuery = 0,

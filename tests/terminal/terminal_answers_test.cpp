@@ -97,14 +97,15 @@ private:
     std::string questions_;
 };
 
-enum class Cells : std::uint8_t { paletteSet, linuxPaletteSet, directColour, fixed256 };
+enum class Cells : std::uint8_t { paletteSet, linuxPaletteSet, directColour, fixedColours };
 
-// How a frame colours the cells: the palette set and indexed colours, or colours of their own.
+// How a frame colours the cells: the palette set and indexed colours, colours of their own, or the
+// terminal's fixed 16 or 256.
 Cells cellsIn(const std::string& frame) {
     if (frame.find("\x1B]4;0;#") != std::string::npos) return Cells::paletteSet;
     if (frame.find("\x1B]P0") != std::string::npos) return Cells::linuxPaletteSet;
     if (frame.find("38;2;") != std::string::npos) return Cells::directColour;
-    return Cells::fixed256;
+    return Cells::fixedColours;
 }
 
 // Every entry as the model reports it, as leave() puts it back.
@@ -134,6 +135,7 @@ const MeasuredCase MeasuredCases[] = {
     {test_support::Zutty, Cells::directColour, "", "\x1B[0 q"},
     {test_support::RxvtUnicode, Cells::paletteSet, everyEntryPutBack(), ""},
     {test_support::TmuxPane, Cells::paletteSet, "\x1B]104\x1B\\", "\x1B[0 q"},
+    {test_support::GnuScreen, Cells::fixedColours, "", ""},
     {test_support::LinuxConsole, Cells::linuxPaletteSet, "\x1B]R", "\x1B[0 q"},
 };
 
@@ -189,7 +191,7 @@ TEST_P(SlowLine, AnswersAreNoKeysAndThePaletteFollowsThemOnceIn) {
     AnsweringTerminalRun run(test_support::Xterm);
     const std::string answers = run.answers();
     // The run starts on time, with what the environment says.
-    EXPECT_EQ(cellsIn(run.frameAt(TerminalScreen::AnswerTimeout)), Cells::fixed256);
+    EXPECT_EQ(cellsIn(run.frameAt(TerminalScreen::AnswerTimeout)), Cells::fixedColours);
     milliseconds time = c.firstArrives;
     for (std::size_t at = 0; at < answers.size(); at += c.pieceBytes) {
         run.looksAt(time - milliseconds(1));
