@@ -445,8 +445,8 @@ void Presenter::putPaletteBack(std::string& out) const {
 void Presenter::putCursorStyleBack(std::string& out) {
     if (!cursorStyleSet_) return;
     cursorStyleSet_ = false;
-    // The style as the terminal reported it; without a report, the terminal's own default.
-    if (profile_.reportedCursorStyle) {
+    // The style as the terminal reported it; else the terminal's own default, the user's style.
+    if (profile_.cursorStyle == CursorStyleUse::reportedAtEnd && profile_.reportedCursorStyle) {
         out += "\x1B[";
         appendNumber(out, *profile_.reportedCursorStyle);
         out += " q";

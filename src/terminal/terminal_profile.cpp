@@ -16,10 +16,11 @@ enum class PaletteUse : std::uint8_t {
     never,         // answers, but leaves what is on screen in the old colours, or takes no set
 };
 
-// What ESC [ 0 SP q gives a terminal that does not report its cursor's style.
-enum class DefaultCursor : std::uint8_t {
-    usersOwn,    // the style the user chose in its settings
-    fixedStyle,  // a style of the terminal's own, whatever the user chose
+// How a terminal's cursor style is put back.
+enum class CursorBack : std::uint8_t {
+    asReported,    // the style reported, or ESC [ 0 SP q (the user's own) where none was
+    byDefault,     // ESC [ 0 SP q, the user's own, whatever was reported
+    onlyReported,  // the style reported; ESC [ 0 SP q would be a style of the terminal's own
 };
 
 // Terminals known by what they answer: the first word of their name (XTVERSION) or their
@@ -30,12 +31,13 @@ struct KnownTerminal {
     std::string_view secondaryAttributes;
     PaletteUse palette;
     bool directColour;
-    DefaultCursor defaultCursor = DefaultCursor::usersOwn;
+    CursorBack cursorBack = CursorBack::asReported;
 };
 
 constexpr KnownTerminal KnownTerminals[] = {
     {"tmux", "", PaletteUse::always, true},
-    {"kitty", "", PaletteUse::whenAnswered, true},
+    // kitty 0.26 reports its own steady block as 1 (blinking), and reports 1 once set as 0.
+    {"kitty", "", PaletteUse::whenAnswered, true, CursorBack::byDefault},
     {"foot", "", PaletteUse::whenAnswered, true},
     {"WezTerm", "", PaletteUse::whenAnswered, true},
     {"ghostty", "", PaletteUse::whenAnswered, true},
@@ -47,8 +49,8 @@ constexpr KnownTerminal KnownTerminals[] = {
     {"", "64;0;0", PaletteUse::never, true},
     // rxvt-unicode and GNU screen report no cursor style, and take 0 as a blinking block even
     // where the user's cursor is steady.
-    {"", "85;", PaletteUse::whenAnswered, false, DefaultCursor::fixedStyle},
-    {"", "83;", PaletteUse::whenAnswered, false, DefaultCursor::fixedStyle},
+    {"", "85;", PaletteUse::whenAnswered, false, CursorBack::onlyReported},
+    {"", "83;", PaletteUse::whenAnswered, false, CursorBack::onlyReported},
 };
 
 // Terminals that show 38;2 colours as they are, by the TERM they set.
@@ -109,9 +111,15 @@ bool showsPaletteSets(const TerminalAnswers& answers, const KnownTerminal* known
 }
 
 CursorStyleUse cursorStyleUse(const TerminalAnswers& answers, const KnownTerminal* known) {
-    if (answers.cursorStyle) return CursorStyleUse::reportedAtEnd;
-    const bool defaultIsUsers = !known || known->defaultCursor == DefaultCursor::usersOwn;
-    return defaultIsUsers ? CursorStyleUse::defaultAtEnd : CursorStyleUse::leftAlone;
+    switch (known ? known->cursorBack : CursorBack::asReported) {
+        case CursorBack::asReported:
+            return answers.cursorStyle ? CursorStyleUse::reportedAtEnd : CursorStyleUse::defaultAtEnd;
+        case CursorBack::byDefault:
+            return CursorStyleUse::defaultAtEnd;
+        case CursorBack::onlyReported:
+            break;
+    }
+    return answers.cursorStyle ? CursorStyleUse::reportedAtEnd : CursorStyleUse::leftAlone;
 }
 
 }  // namespace

@@ -75,6 +75,18 @@ inline const AnsweringTerminal Vte{.what = "xfce4-terminal on VTE 0.70",
                                    .colorTerm = "truecolor",
                                    .vteVersion = "7006"};
 
+// Reports its steady block as 1, a blinking block.
+inline const AnsweringTerminal Kitty{.what = "kitty 0.26",
+                                     .entriesAnsweredInAQuery = 16,
+                                     .firstEntryOnly = false,
+                                     .paletteEnd = "\x1B\\",
+                                     .name = "\x1BP>|kitty(0.26.5)\x1B\\",
+                                     .secondaryAttributes = "\x1B[>1;4000;26c",
+                                     .cursorStyle = "\x1BP1$r1 q\x1B\\",
+                                     .cursorBlinking = "\x1B[?12;0$y",
+                                     .primaryAttributes = "\x1B[?62;c",
+                                     .term = "xterm-kitty",
+                                     .colorTerm = "truecolor"};
 // Answers queries of a few entries, not one of all 16.
 inline const AnsweringTerminal Alacritty{.what = "alacritty 0.11",
                                          .entriesAnsweredInAQuery = 7,

@@ -300,6 +300,7 @@ TEST_P(CursorStyleBack, IsWhatTheTerminalReported) {
     TerminalProfile profile = profileFor(ColourMode::fixed16);
     profile.reportedCursorStyle = GetParam().style;
     profile.reportedCursorBlinking = GetParam().blinking;
+    if (GetParam().style) profile.cursorStyle = CursorStyleUse::reportedAtEnd;
     Presenter presenter = settled(profile);
     std::string out;
     presenter.leave(machine, out);
@@ -315,6 +316,16 @@ INSTANTIATE_TEST_SUITE_P(Reports, CursorStyleBack,
                                            CursorBackCase{"a blinking bar, blinking set", 5, true, "\x1B[5 q\x1B[?12h"},
                                            CursorBackCase{"blinking alone", std::nullopt, true, "\x1B[0 q\x1B[?12h"}),
                          test_support::NamedAfter<&CursorBackCase::what>{});
+
+TEST_F(PresenterTest, AReportNotToBeTrustedGivesWayToTheTerminalsDefault) {
+    TerminalProfile profile = profileFor(ColourMode::palette);
+    profile.cursorStyle = CursorStyleUse::defaultAtEnd;
+    profile.reportedCursorStyle = 1;
+    Presenter presenter = settled(profile);
+    std::string out;
+    presenter.leave(machine, out);
+    EXPECT_TRUE(out.ends_with("\x1B[0 q\x1B[?25h")) << "kitty's 1 is its steady block, put back by 0";
+}
 
 TEST_F(PresenterTest, AStyleThatCannotBePutBackIsNeverChanged) {
     TerminalProfile profile = profileFor(ColourMode::palette);
@@ -333,6 +344,7 @@ TEST_F(PresenterTest, AStyleThatCannotBePutBackIsNeverChanged) {
 TEST_F(PresenterTest, AStyleNeverChangedIsNotPutBack) {
     machine.screen().setCursorShape(CursorShape::hidden);
     TerminalProfile profile = profileFor(ColourMode::palette);
+    profile.cursorStyle = CursorStyleUse::reportedAtEnd;
     profile.reportedCursorStyle = 2;
     Presenter presenter = settled(profile);
     std::string out;
@@ -356,6 +368,7 @@ TEST_F(PresenterTest, ACursorShownBeforeTheStyleIsLearnedGetsTheUnderlineOnceItI
 
 TEST_F(PresenterTest, AfterAStopTheStyleIsSetAndPutBackAgain) {
     TerminalProfile profile = profileFor(ColourMode::palette);
+    profile.cursorStyle = CursorStyleUse::reportedAtEnd;
     profile.reportedCursorStyle = 2;
     Presenter presenter = settled(profile);
     std::string stop;

@@ -153,6 +153,8 @@ TerminalAnswers withCursorStyle(TerminalAnswers answers, int style) {
 const CursorStyleCase CursorStyleCases[] = {
     {"xterm reports its style", withCursorStyle(answered(true, "XTerm(379)", "41;379;0"), 2),
      CursorStyleUse::reportedAtEnd},
+    {"kitty's report is not its style: its default is", withCursorStyle(answered(true, "kitty(0.26.5)"), 1),
+     CursorStyleUse::defaultAtEnd},
     {"konsole reports none: its default is the user's", answered(true, "Konsole 22.12.3", "1;115;0"),
      CursorStyleUse::defaultAtEnd},
     {"a terminal that answers nothing", answered(false), CursorStyleUse::defaultAtEnd},

@@ -1,29 +1,36 @@
 # The terminals of the tier, sourced by run-tier. Each has a `<name>_class` (its window's
-# class, for xdotool), a `<name>_configure HOME` that writes its settings into a fresh home,
-# and a `<name>_start COMMAND...` that opens it at 80 x 25 in DejaVu Sans Mono 11 with the
-# command in place of a shell. Each runs on an X display of its own with nothing else on it.
+# class, for xdotool), a `<name>_commands` (what it needs on the PATH), a `<name>_configure
+# HOME` that writes its settings into a fresh home, and a `<name>_start COMMAND...` that opens
+# it at 80 x 25 in DejaVu Sans Mono 11 with the command in place of a shell. Each runs on an X
+# display of its own with nothing else on it.
 # Settings are only those the tier needs: the size and font, no scroll bar, no menu bar, no
 # blinking cursor (so that screenshots see it), and the terminal's own uses of F1, F10 and
 # Alt+letter turned off where it has them, so that the keys reach the program.
 
+# Run by default, and in CI.
 tier_terminals="xterm rxvt-unicode konsole xfce4-terminal"
+# Run when named (TERMINALS=...), with tools/install-terminal-dependencies --more.
+tier_more_terminals="kitty alacritty mlterm zutty qterminal lxterminal tmux-in-xterm screen-in-xterm"
 
 TIER_FONT_FAMILY="DejaVu Sans Mono"
 TIER_FONT_POINTS=11
 
 xterm_class=XTerm
+xterm_commands=xterm
 xterm_configure() { :; }
 xterm_start() {
     xterm -fa "$TIER_FONT_FAMILY" -fs "$TIER_FONT_POINTS" -geometry 80x25+0+0 -e "$@"
 }
 
 rxvt_unicode_class=URxvt
+rxvt_unicode_commands=urxvt
 rxvt_unicode_configure() { :; }
 rxvt_unicode_start() {
     urxvt -fn "xft:$TIER_FONT_FAMILY:size=$TIER_FONT_POINTS" -geometry 80x25+0+0 +sb -e "$@"
 }
 
 konsole_class=konsole
+konsole_commands=konsole
 konsole_configure() {
     mkdir -p "$1/.config" "$1/.local/share/konsole"
     cat > "$1/.config/konsolerc" <<END
@@ -55,6 +62,7 @@ konsole_start() {
 }
 
 xfce4_terminal_class=Xfce4-terminal
+xfce4_terminal_commands=xfce4-terminal
 xfce4_terminal_configure() {
     mkdir -p "$1/.config/xfce4/terminal"
     cat > "$1/.config/xfce4/terminal/terminalrc" <<END
@@ -74,4 +82,126 @@ END
 }
 xfce4_terminal_start() {
     dbus-run-session -- xfce4-terminal --disable-server --geometry 80x25+0+0 -x "$@"
+}
+
+# OpenGL ones draw with Mesa's software renderer (LIBGL_ALWAYS_SOFTWARE, set by run-tier).
+kitty_class=kitty
+kitty_commands=kitty
+kitty_configure() {
+    mkdir -p "$1/.config/kitty"
+    cat > "$1/.config/kitty/kitty.conf" <<END
+font_family $TIER_FONT_FAMILY
+font_size $TIER_FONT_POINTS
+remember_window_size no
+initial_window_width 80c
+initial_window_height 25c
+cursor_blink_interval 0
+shell_integration disabled
+confirm_os_window_close 0
+END
+}
+kitty_start() {
+    kitty "$@"
+}
+
+alacritty_class=Alacritty
+alacritty_commands=alacritty
+alacritty_configure() {
+    mkdir -p "$1/.config/alacritty"
+    cat > "$1/.config/alacritty/alacritty.yml" <<END
+window:
+  dimensions:
+    columns: 80
+    lines: 25
+font:
+  normal:
+    family: $TIER_FONT_FAMILY
+  size: $TIER_FONT_POINTS
+cursor:
+  style:
+    blinking: Never
+END
+}
+alacritty_start() {
+    alacritty -e "$@"
+}
+
+mlterm_class=mlterm
+mlterm_commands=mlterm
+mlterm_configure() {
+    mkdir -p "$1/.mlterm"
+    echo "DEFAULT = $TIER_FONT_FAMILY" > "$1/.mlterm/aafont"
+}
+# mlterm's font size is in pixels: 11 points at 96 dpi.
+mlterm_start() {
+    mlterm --type=xft --aa=true --fontsize=15 --geometry=80x25+0+0 --sbmod=none -e "$@"
+}
+
+zutty_class=Zutty
+zutty_commands=zutty
+zutty_configure() { :; }
+zutty_start() {
+    zutty -fontpath /usr/share/fonts/truetype/dejavu -font DejaVuSansMono -fontsize 15 -geometry 80x25 -e "$@"
+}
+
+qterminal_class=qterminal
+qterminal_commands=qterminal
+qterminal_configure() {
+    mkdir -p "$1/.config/qterminal.org"
+    cat > "$1/.config/qterminal.org/qterminal.ini" <<END
+[General]
+fontFamily=$TIER_FONT_FAMILY
+fontSize=$TIER_FONT_POINTS
+MenuVisible=false
+ScrollbarPosition=0
+TabsPosition=0
+HideTabBarWithOneTab=true
+BorderlessVisible=false
+AskOnExit=false
+SavePosOnExit=false
+SaveSizeOnExit=false
+Size=@Size(700 500)
+KeyboardCursorShape=0
+END
+}
+qterminal_start() {
+    qterminal -e "$*"
+}
+
+lxterminal_class=Lxterminal
+lxterminal_commands=lxterminal
+lxterminal_configure() {
+    mkdir -p "$1/.config/lxterminal"
+    cat > "$1/.config/lxterminal/lxterminal.conf" <<END
+[general]
+fontname=$TIER_FONT_FAMILY $TIER_FONT_POINTS
+cursorblinks=false
+hidescrollbar=true
+hidemenubar=true
+disablef10=true
+disablealt=true
+geometry_columns=80
+geometry_rows=25
+END
+}
+lxterminal_start() {
+    dbus-run-session -- lxterminal --no-remote --geometry=80x25 -e "$*"
+}
+
+# The multiplexers inside xterm, with xterm sending Alt as ESC and the key: inside tmux or
+# screen the program cannot ask for that itself (docs/terminals.md).
+tmux_in_xterm_class=XTerm
+tmux_in_xterm_commands="xterm tmux"
+tmux_in_xterm_configure() { :; }
+tmux_in_xterm_start() {
+    xterm -fa "$TIER_FONT_FAMILY" -fs "$TIER_FONT_POINTS" -geometry 80x26+0+0 -xrm 'XTerm*metaSendsEscape: true' \
+        -e tmux -L tier -f /dev/null new-session "$*"
+}
+
+screen_in_xterm_class=XTerm
+screen_in_xterm_commands="xterm screen"
+screen_in_xterm_configure() { : > "$1/.screenrc"; }
+screen_in_xterm_start() {
+    xterm -fa "$TIER_FONT_FAMILY" -fs "$TIER_FONT_POINTS" -geometry 80x25+0+0 -xrm 'XTerm*metaSendsEscape: true' \
+        -e screen -U "$@"
 }
