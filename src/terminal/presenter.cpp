@@ -23,6 +23,9 @@ constexpr char Bell = '\a';
 constexpr std::string_view SetAltSendsEscape = "\x1B[?1036h";
 constexpr std::string_view ResetAltSendsEscape = "\x1B[?1036l";
 constexpr std::string_view StringTerminator = "\x1B\\";
+// The most entries one OSC 4 sets: terminals built on the vte crate (alacritty) keep only an
+// OSC's first 16 parameters, and drop a palette set whose count is then even, whole.
+constexpr int EntriesPerPaletteSet = 7;
 constexpr char HexDigits[] = "0123456789abcdef";
 
 // What of its two colours a glyph lets be seen: a blank only its background, a full block only
@@ -180,7 +183,7 @@ bool Presenter::anyCellDiffers(const TextMachine& machine) const {
 
 void Presenter::writePalette(const TextPalette& palette, bool all, std::string& out) {
     const bool linux = profile_.colourMode == ColourMode::linuxPalette;
-    bool opened = false;
+    int entriesInSet = 0;  // of the OSC 4 open, none when none is
     for (int colour = 0; colour < TextColourCount; ++colour) {
         const RgbTriple& value = palette[static_cast<std::size_t>(colour)];
         if (!all && value == shownPalette_[static_cast<std::size_t>(colour)]) continue;
@@ -195,8 +198,12 @@ void Presenter::writePalette(const TextPalette& palette, bool all, std::string& 
             appendHexByte(out, rgb.blue);
             continue;
         }
-        out += opened ? ";" : "\x1B]4;";
-        opened = true;
+        if (entriesInSet == EntriesPerPaletteSet) {
+            out += StringTerminator;
+            entriesInSet = 0;
+        }
+        out += entriesInSet > 0 ? ";" : "\x1B]4;";
+        ++entriesInSet;
         appendNumber(out, entry);
         // "#rrggbb" rather than "rgb:rr/gg/bb": the same colour in the form xterm and tmux both
         // take, five bytes shorter, which a fade sends some thousand times.
@@ -205,7 +212,7 @@ void Presenter::writePalette(const TextPalette& palette, bool all, std::string& 
         appendHexByte(out, rgb.green);
         appendHexByte(out, rgb.blue);
     }
-    if (opened) {
+    if (entriesInSet > 0) {
         out += StringTerminator;
         paletteWritten_ = true;
     }

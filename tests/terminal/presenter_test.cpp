@@ -67,15 +67,50 @@ protected:
     TextMachine machine;
 };
 
+// The entries each OSC 4 in `bytes` sets, one list a set.
+std::vector<std::vector<int>> paletteSets(const std::string& bytes) {
+    std::vector<std::vector<int>> sets;
+    for (std::size_t at = bytes.find("\x1B]4;"); at != std::string::npos; at = bytes.find("\x1B]4;", at + 1)) {
+        const std::size_t end = bytes.find("\x1B\\", at);
+        std::vector<int> entries;
+        std::size_t field = at + 4;
+        for (bool isEntry = true; field < end; isEntry = !isEntry) {
+            const std::size_t next = std::min(bytes.find(';', field), end);
+            if (isEntry) entries.push_back(std::stoi(bytes.substr(field, next - field)));
+            field = next + 1;
+        }
+        sets.push_back(entries);
+    }
+    return sets;
+}
+
+TEST_F(PresenterTest, APaletteSetNamesAtMostSevenEntriesAndEveryEntryChangedOnce) {
+    Presenter presenter = settled(profileFor(ColourMode::palette));
+    for (int colour = 0; colour < TextColourCount; ++colour) {
+        setDac(machine, AttributePalette[static_cast<std::size_t>(colour)], {static_cast<std::uint8_t>(colour), 1, 2});
+    }
+    const std::vector<std::vector<int>> sets = paletteSets(frame(presenter, 100));
+    std::vector<int> named;
+    for (const std::vector<int>& set : sets) {
+        EXPECT_LE(set.size(), 7u) << "alacritty keeps 16 parameters of an OSC, and drops the set";
+        named.insert(named.end(), set.begin(), set.end());
+    }
+    std::sort(named.begin(), named.end());
+    std::vector<int> every(TextColourCount);
+    for (int entry = 0; entry < TextColourCount; ++entry) every[static_cast<std::size_t>(entry)] = entry;
+    EXPECT_EQ(named, every);
+}
+
 TEST_F(PresenterTest, FirstFrameClearsSetsTheWholePaletteAndDrawsEveryCell) {
     machine.screen().setCursorShape(CursorShape::hidden);
     Presenter presenter(profileFor(ColourMode::palette), TextEncoding::utf8, {});
     const std::string out = frame(presenter, 0);
-    // The default palette, in ANSI's order: entry 1 is the PC's red (4), entry 3 its brown (DAC 20).
+    // The default palette, in ANSI's order: entry 1 is the PC's red (4), entry 3 its brown (DAC 20);
+    // seven entries a set, as alacritty takes them.
     const std::string palette =
-        "\x1B]4;0;#000000;4;#0000aa;2;#00aa00;6;#00aaaa;1;#aa0000;5;#aa00aa;"
-        "3;#aa5500;7;#aaaaaa;8;#555555;12;#5555ff;10;#55ff55;14;#55ffff;"
-        "9;#ff5555;13;#ff55ff;11;#ffff55;15;#ffffff\x1B\\";
+        "\x1B]4;0;#000000;4;#0000aa;2;#00aa00;6;#00aaaa;1;#aa0000;5;#aa00aa;3;#aa5500\x1B\\"
+        "\x1B]4;7;#aaaaaa;8;#555555;12;#5555ff;10;#55ff55;14;#55ffff;9;#ff5555;13;#ff55ff\x1B\\"
+        "\x1B]4;11;#ffff55;15;#ffffff\x1B\\";
     // Blanks from the cleared terminal's home on; after column 80 each row is placed anew.
     std::string cells = "\x1B[0;37;40m" + std::string(ScreenColumns, ' ');
     for (int row = 2; row <= ScreenRows; ++row)
