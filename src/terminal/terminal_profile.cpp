@@ -51,6 +51,9 @@ constexpr KnownTerminal KnownTerminals[] = {
     // where the user's cursor is steady.
     {"", "85;", PaletteUse::whenAnswered, false, CursorBack::onlyReported},
     {"", "83;", PaletteUse::whenAnswered, false, CursorBack::onlyReported},
+    // qterminal 1.2 (and Konsole before 20.04) answers no query but DA2, and takes 0 as a
+    // blinking block whatever its settings.
+    {"", "0;115;0", PaletteUse::whenAnswered, true, CursorBack::onlyReported},
 };
 
 // Terminals that show 38;2 colours as they are, by the TERM they set.

@@ -87,6 +87,17 @@ inline const AnsweringTerminal Kitty{.what = "kitty 0.26",
                                      .primaryAttributes = "\x1B[?62;c",
                                      .term = "xterm-kitty",
                                      .colorTerm = "truecolor"};
+// Answers only DA2 of the queries, and takes ESC [ 0 SP q as a blinking block.
+inline const AnsweringTerminal Qterminal{.what = "qterminal 1.2",
+                                         .entriesAnsweredInAQuery = 0,
+                                         .firstEntryOnly = false,
+                                         .paletteEnd = "",
+                                         .name = "",
+                                         .secondaryAttributes = "\x1B[>0;115;0c",
+                                         .cursorStyle = "",
+                                         .cursorBlinking = "",
+                                         .primaryAttributes = "\x1B[?1;2c",
+                                         .colorTerm = "truecolor"};
 // Answers queries of a few entries, not one of all 16.
 inline const AnsweringTerminal Alacritty{.what = "alacritty 0.11",
                                          .entriesAnsweredInAQuery = 7,

@@ -131,6 +131,7 @@ const MeasuredCase MeasuredCases[] = {
     {test_support::Xterm, Cells::paletteSet, everyEntryPutBack(), "\x1B[2 q\x1B[?12l"},
     {test_support::Konsole, Cells::directColour, "", "\x1B[0 q"},
     {test_support::Kitty, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
+    {test_support::Qterminal, Cells::directColour, "", ""},
     {test_support::Vte, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
     {test_support::Alacritty, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
     {test_support::Zutty, Cells::directColour, "", "\x1B[0 q"},

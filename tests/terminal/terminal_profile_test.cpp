@@ -161,6 +161,7 @@ const CursorStyleCase CursorStyleCases[] = {
     {"rxvt-unicode reports none and has a default of its own", answered(true, "", "85;95;0"),
      CursorStyleUse::leftAlone},
     {"GNU screen, of any version", answered(false, "", "83;40900;0"), CursorStyleUse::leftAlone},
+    {"qterminal answers only its attributes", answered(false, "", "0;115;0"), CursorStyleUse::leftAlone},
     {"a kind number that only ends like rxvt's", answered(true, "", "185;1;0"), CursorStyleUse::defaultAtEnd},
     {"a report outweighs the kind", withCursorStyle(answered(true, "", "85;95;0"), 4), CursorStyleUse::reportedAtEnd},
 };

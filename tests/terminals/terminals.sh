@@ -144,6 +144,8 @@ zutty_start() {
     zutty -fontpath /usr/share/fonts/truetype/dejavu -font DejaVuSansMono -fontsize 15 -geometry 80x25 -e "$@"
 }
 
+# Its size is in pixels, taken only as the size saved at exit: a little over 80 x 25 cells
+# of 9 x 18.
 qterminal_class=qterminal
 qterminal_commands=qterminal
 qterminal_configure() {
@@ -159,9 +161,11 @@ HideTabBarWithOneTab=true
 BorderlessVisible=false
 AskOnExit=false
 SavePosOnExit=false
-SaveSizeOnExit=false
-Size=@Size(700 500)
+SaveSizeOnExit=true
 KeyboardCursorShape=0
+
+[MainWindow]
+size=@Size(730 470)
 END
 }
 qterminal_start() {
