@@ -31,12 +31,14 @@ test-quick: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE slow
 
 # The program in real X terminals under Xvfb, keys pressed as X events, each check for each
-# terminal in a table at the end (docs/terminals.md). One terminal or one check:
+# terminal in a table at the end (docs/terminals.md). One terminal or one check, or terminals
+# beyond the four (kitty, alacritty, mlterm, zutty, qterminal, lxterminal, tmux-in-xterm,
+# screen-in-xterm):
 #   make test-terminals TERMINALS=xterm CHECKS="fade palette"
 TERMINALS ?=
 CHECKS ?=
 terminal-dependencies:
-	@tools/install-terminal-dependencies
+	@tools/install-terminal-dependencies $(TERMINALS)
 
 test-terminals: dependencies terminal-dependencies
 	@$(MAKE) --no-print-directory all

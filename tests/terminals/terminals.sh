@@ -9,7 +9,7 @@
 
 # Run by default, and in CI.
 tier_terminals="xterm rxvt-unicode konsole xfce4-terminal"
-# Run when named (TERMINALS=...), with tools/install-terminal-dependencies --more.
+# Run when named (make test-terminals TERMINALS=..., which installs them).
 tier_more_terminals="kitty alacritty mlterm zutty qterminal lxterminal tmux-in-xterm screen-in-xterm"
 
 TIER_FONT_FAMILY="DejaVu Sans Mono"
