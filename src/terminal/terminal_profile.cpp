@@ -51,8 +51,8 @@ constexpr KnownTerminal KnownTerminals[] = {
     // where the user's cursor is steady.
     {"", "85;", PaletteUse::whenAnswered, false, CursorBack::onlyReported},
     {"", "83;", PaletteUse::whenAnswered, false, CursorBack::onlyReported},
-    // qterminal 1.2 (and Konsole before 20.04) answers no query but DA2, and takes 0 as a
-    // blinking block whatever its settings.
+    // qterminal 1.2 answers no query but DA2, and takes 0 as a blinking block whatever its
+    // settings.
     {"", "0;115;0", PaletteUse::whenAnswered, true, CursorBack::onlyReported},
 };
 
