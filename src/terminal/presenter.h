@@ -57,9 +57,9 @@ public:
     // Appends what leaves the terminal as the program found it, with the machine's screen
     // on it: every palette entry that was set put back (as reported, reset where none was),
     // colours reset, Alt as the terminal sent it, and the cursor visible in the style reported
-    // (the terminal's default where none was, and untouched where the run never set it, see
-    // CursorStyleUse) at the start of the row below the last one that
-    // shows anything, from where on every cell is blank in the terminal's default colours.
+    // (the terminal's default where none was, untouched where the run never set it: see
+    // CursorStyleUse) at the start of the row below the last one that shows anything, from
+    // where on every cell is blank in the terminal's default colours.
     // Where the terminal has direct colour the screen is first redrawn in it, so that putting
     // the palette back leaves the picture as it is.
     void leave(const TextMachine& machine, std::string& out);
