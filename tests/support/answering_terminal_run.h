@@ -82,12 +82,7 @@ inline AnsweringTerminalResult runOnAnsweringTerminal(const AnsweringTerminalLau
         ::_exit(127);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    const auto readAvailable = [&] {
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
-            result.written.append(buffer, static_cast<std::size_t>(n));
-        }
-    };
+    const auto readAvailable = [&] { readWhatIsWaiting(master, result.written); };
     std::string answers;
     std::size_t answered = 0;
     std::optional<Clock::time_point> nextPiece;

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace zem::test_support {
 
@@ -44,6 +45,12 @@ inline void takeTheTerminal(int slave, const std::filesystem::path& directory) {
     if (::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(126);
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(slave, fd);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
+}
+
+// Appends what the far side has written and is waiting on `master` (made non-blocking).
+inline void readWhatIsWaiting(int master, std::string& into) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) into.append(buffer, static_cast<std::size_t>(n));
 }
 
 }  // namespace zem::test_support

@@ -112,12 +112,7 @@ inline TerminalRunResult runOnTerminal(const TerminalLaunch& launch) {
         ::_exit(127);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    const auto readAvailable = [&] {
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
-            result.written.append(buffer, static_cast<std::size_t>(n));
-        }
-    };
+    const auto readAvailable = [&] { readWhatIsWaiting(master, result.written); };
     const auto type = [master](const std::string& bytes) {
         return ::write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     };
@@ -190,12 +185,7 @@ inline TerminalSessionResult runOnTerminal(const std::string& program, const std
         ::_exit(127);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    const auto readAvailable = [&] {
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) {
-            result.written.append(buffer, static_cast<std::size_t>(n));
-        }
-    };
+    const auto readAvailable = [&] { readWhatIsWaiting(master, result.written); };
     const auto limit = Clock::now() + plan.timeLimit;
     std::optional<Clock::time_point> firstByte;
     std::optional<Clock::time_point> signalled;
