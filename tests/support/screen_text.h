@@ -2,8 +2,11 @@
 // Reading the emulated screen back in tests.
 
 #include <string>
+#include <vector>
 
 #include "machine/text_machine.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace zem::test_support {
 
@@ -17,6 +20,21 @@ inline std::string screenText(const TextMachine& machine, int row, int from = 1,
 
 inline std::uint8_t attributeAt(const TextMachine& machine, int column, int row) {
     return machine.screen().cell(column, row).attribute;
+}
+
+// Every row as a terminal shows it: UTF-8, NUL as a blank, trailing blanks left off.
+inline std::vector<std::string> screenRows(const TextMachine& machine) {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= ScreenRows; ++row) {
+        std::string text;
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            const std::uint8_t c = machine.screen().cell(column, row).character;
+            appendUtf8(text, c == 0 ? U' ' : unicodeForCp437(c));
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        rows.push_back(text);
+    }
+    return rows;
 }
 
 }  // namespace zem::test_support

@@ -17,9 +17,9 @@
 #include "support/headless_run.h"
 #include "support/interrupted_runs.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 #include "support/test_seed.h"
 #include "terminal/e2e/tmux_pane.h"
-#include "text/cp437.h"
 #include "text/utf8.h"
 
 namespace zem {
@@ -30,22 +30,9 @@ using test_support::fileAfterHandle;
 using test_support::HeadlessRun;
 using test_support::readWholeFile;
 using test_support::runCommand;
+using test_support::screenRows;
 using test_support::TempDirectory;
 using test_support::TmuxPane;
-
-std::vector<std::string> screenRows(const TextMachine& machine) {
-    std::vector<std::string> rows;
-    for (int row = 1; row <= ScreenRows; ++row) {
-        std::string text;
-        for (int column = 1; column <= ScreenColumns; ++column) {
-            const std::uint8_t c = machine.screen().cell(column, row).character;
-            appendUtf8(text, c == 0 ? U' ' : unicodeForCp437(c));
-        }
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        rows.push_back(text);
-    }
-    return rows;
-}
 
 // One cell as tmux reports it with -e: the glyph and the foreground it was drawn in, as
 // "n" for an indexed colour or "r,g,b" for a direct one.
@@ -138,13 +125,8 @@ void expectForegrounds(const TmuxPane& pane, const TextMachine& machine, Colours
     EXPECT_GT(checked, 0);
 }
 
-class TerminalProgramTest : public ::testing::Test {
+class TerminalProgramTest : public test_support::BuiltProgramTest {
 protected:
-    void SetUp() override {
-        program = test_support::builtProgram();
-        if (program.empty()) GTEST_SKIP() << "ZEMAPP does not name the built program";
-    }
-
     // Starts the program and takes it past the title with a lone Escape, to the first entry.
     TmuxPane& startAtTheFirstForm() {
         pane.emplace(directory, program, TmuxPane::Options{});
@@ -159,7 +141,6 @@ protected:
     }
     std::string stty(const TmuxPane& p) { return runCommand({"stty", "-a", "-F", p.paneTty()}); }
 
-    std::string program;
     TempDirectory directory;
     std::optional<TmuxPane> pane;
 };

@@ -16,9 +16,8 @@
 #include "support/case_names.h"
 #include "support/headless_run.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 #include "terminal/e2e/tmux_pane.h"
-#include "text/cp437.h"
-#include "text/utf8.h"
 
 namespace zem {
 namespace {
@@ -26,22 +25,9 @@ namespace {
 using test_support::eventually;
 using test_support::HeadlessRun;
 using test_support::readWholeFile;
+using test_support::screenRows;
 using test_support::TempDirectory;
 using test_support::TmuxPane;
-
-std::vector<std::string> screenRows(const TextMachine& machine) {
-    std::vector<std::string> rows;
-    for (int row = 1; row <= ScreenRows; ++row) {
-        std::string text;
-        for (int column = 1; column <= ScreenColumns; ++column) {
-            const std::uint8_t c = machine.screen().cell(column, row).character;
-            appendUtf8(text, c == 0 ? U' ' : unicodeForCp437(c));
-        }
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        rows.push_back(text);
-    }
-    return rows;
-}
 
 // The first form with "abc" in the handle, as the headless console shows it.
 std::vector<std::string> firstFormWithHandle() {
@@ -61,13 +47,8 @@ struct SmallWindowCase {
     friend void PrintTo(const SmallWindowCase& c, std::ostream* os) { *os << c.what; }
 };
 
-class SmallWindow : public ::testing::TestWithParam<SmallWindowCase> {
+class SmallWindow : public test_support::BuiltProgramTest, public ::testing::WithParamInterface<SmallWindowCase> {
 protected:
-    void SetUp() override {
-        program = test_support::builtProgram();
-        if (program.empty()) GTEST_SKIP() << "ZEMAPP does not name the built program";
-    }
-    std::string program;
     TempDirectory directory;
 };
 
@@ -175,13 +156,8 @@ struct EndingCase {
     friend void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.what; }
 };
 
-class AnEnding : public ::testing::TestWithParam<EndingCase> {
+class AnEnding : public test_support::BuiltProgramTest, public ::testing::WithParamInterface<EndingCase> {
 protected:
-    void SetUp() override {
-        program = test_support::builtProgram();
-        if (program.empty()) GTEST_SKIP() << "ZEMAPP does not name the built program";
-    }
-    std::string program;
     TempDirectory directory;
 };
 
