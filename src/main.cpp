@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "console/real_time_console.h"
 #include "console/run_interrupted.h"
@@ -14,9 +15,8 @@
 #include "host/signal_inbox.h"
 #include "host/standard_error.h"
 #include "program/program_frame.h"
-#include "terminal/terminal_keys.h"
-#include "terminal/terminal_screen.h"
-#include "terminal/terminfo_keys.h"
+#include "terminal/input/terminfo_keys.h"
+#include "terminal/session.h"
 
 namespace {
 
@@ -52,18 +52,22 @@ zem::RunEnd runOnTerminal(const zem::ConsoleChoice& choice, int screenFd, zem::P
                           std::optional<zem::TextEncoding> encoding) {
     std::setlocale(LC_CTYPE, "");
     zem::SignalInbox signals;
-    zem::TerminalScreen screen({.outputFd = screenFd,
-                                .keyboardFd = choice.keysFromTerminal ? STDIN_FILENO : -1,
-                                .chosenEncoding = encoding,
-                                .localeEncoding = zem::encodingOfCharacterSet(nl_langinfo(CODESET)),
-                                .environment = zem::TerminalEnvironment::fromProcess()},
-                               signals);
+    const int keyboardFd = choice.keysFromTerminal ? STDIN_FILENO : -1;
+    // The terminal's description of its keys matters only where they are read from it.
+    const std::vector<zem::DescribedKey> describedKeys = choice.keysFromTerminal
+                                                             ? zem::terminfoKeys(zem::TerminfoPlaces::fromProcess())
+                                                             : std::vector<zem::DescribedKey>{};
+    zem::TerminalSession terminal({.outputFd = screenFd,
+                                   .keyboardFd = keyboardFd,
+                                   .chosenEncoding = encoding,
+                                   .localeEncoding = zem::encodingOfCharacterSet(nl_langinfo(CODESET)),
+                                   .environment = zem::TerminalEnvironment::fromProcess()},
+                                  signals, describedKeys);
     if (!choice.keysFromTerminal) {
         zem::VerbatimKeys keys(STDIN_FILENO);
-        return runOn(keys, screen, signals, std::move(file));
+        return runOn(keys, terminal.screen(), signals, std::move(file));
     }
-    zem::TerminalKeys keys(STDIN_FILENO, zem::terminfoKeys(zem::TerminfoPlaces::fromProcess()), screen);
-    return runOn(keys, screen, signals, std::move(file));
+    return runOn(terminal.keys(), terminal.screen(), signals, std::move(file));
 }
 
 // No terminal to draw on: key bytes in and standard output's bytes out as they stand.

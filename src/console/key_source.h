@@ -12,22 +12,30 @@
 
 namespace zem {
 
+// What a key source waits for, as the wait loop plans its next turn.
+struct KeyWaits {
+    using Nanoseconds = std::chrono::nanoseconds;
+
+    // The descriptor to read once it is readable; -1 while nothing is to be read, or there is
+    // no room for it.
+    int descriptor = -1;
+    // When giveDueKeys has keys to give; none while it has none.
+    std::optional<Nanoseconds> due{};
+};
+
 class KeySource {
 public:
     using Nanoseconds = std::chrono::nanoseconds;
 
     virtual ~KeySource() = default;
 
-    // The descriptor to read once it is readable; -1 while nothing is to be read, or there is
-    // no room for it. `keyWanted`: the run waits for a key and the keyboard is empty.
-    virtual int descriptor(const KeyboardQueue& keyboard, bool keyWanted) const = 0;
+    // `keyWanted`: the run waits for a key and the keyboard is empty.
+    virtual KeyWaits waits(const KeyboardQueue& keyboard, bool keyWanted) const = 0;
     // Reads what the descriptor holds, at `now`, as far as the keyboard has room; the keys go
     // into the keyboard.
     virtual void read(Nanoseconds now, KeyboardQueue& keyboard) = 0;
     // Gives the keys that are due without reading by `now`.
     virtual void giveDueKeys(Nanoseconds now, bool keyWanted, KeyboardQueue& keyboard) = 0;
-    // When giveDueKeys has keys to give; none while it has none.
-    virtual std::optional<Nanoseconds> deadline() const = 0;
 };
 
 }  // namespace zem

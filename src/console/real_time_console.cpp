@@ -83,13 +83,16 @@ void RealTimeConsole::runUntil(const WaitGoal& goal) {
     for (;;) {
         if (goal.isTheRuns()) {
             if (signals_.peek() != 0 && takeSignals(at)) at = std::max(at, waiter_.now());
-            if (output_.gone()) throw RunInterrupted{SIGHUP};
+            if (output_.waits().gone) throw RunInterrupted{SIGHUP};
         }
         const Nanoseconds now = waiter_.now();
-        if (goal.isTheRuns()) keys_.giveDueKeys(now, goal.kind == WaitGoal::Kind::key && keyboard.empty(), keyboard);
-        at = standingAt(goal, at, now, output_);
-        LoopStep step = nextStep(goal, {.now = now, .at = at, .pendingFor = pendingFor_}, signals_.wakeDescriptor(),
-                                 keys_, keyboard, output_);
+        if (goal.isTheRuns()) keys_.giveDueKeys(now, keyWanted(goal, keyboard.empty()), keyboard);
+        const WaitInputs inputs{.signalDescriptor = signals_.wakeDescriptor(),
+                                .keys = keys_.waits(keyboard, keyWanted(goal, keyboard.empty())),
+                                .keyboardEmpty = keyboard.empty(),
+                                .output = output_.waits()};
+        at = standingAt(goal, at, now, inputs.output);
+        LoopStep step = nextStep(goal, {.now = now, .at = at, .pendingFor = pendingFor_}, inputs);
         if (step.kind == LoopStep::Kind::reached) return;
         if (step.kind == LoopStep::Kind::write) {
             output_.writeReady();

@@ -4,8 +4,8 @@
 
 namespace zem {
 
-int VerbatimKeys::descriptor(const KeyboardQueue& keyboard, bool keyWanted) const {
-    return keyWanted && !ended_ && keyboard.room() > 0 ? reader_.descriptor() : -1;
+KeyWaits VerbatimKeys::waits(const KeyboardQueue& keyboard, bool keyWanted) const {
+    return {.descriptor = keyWanted && !ended_ && keyboard.room() > 0 ? reader_.descriptor() : -1};
 }
 
 void VerbatimKeys::read(Nanoseconds /*now*/, KeyboardQueue& keyboard) {

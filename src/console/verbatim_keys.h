@@ -12,10 +12,9 @@ class VerbatimKeys final : public KeySource {
 public:
     explicit VerbatimKeys(int fd) : reader_(fd) {}
 
-    int descriptor(const KeyboardQueue& keyboard, bool keyWanted) const override;
+    KeyWaits waits(const KeyboardQueue& keyboard, bool keyWanted) const override;
     void read(Nanoseconds now, KeyboardQueue& keyboard) override;
     void giveDueKeys(Nanoseconds now, bool keyWanted, KeyboardQueue& keyboard) override;
-    std::optional<Nanoseconds> deadline() const override { return std::nullopt; }
 
 private:
     InputReader reader_;

@@ -14,7 +14,7 @@ public:
     explicit VerbatimOutput(int fd) : pending_(fd) {}
 
     void deliver(std::span<const std::uint8_t> bytes) override;
-    int descriptor() const override { return pending_.empty() ? -1 : pending_.descriptor(); }
+    OutputWaits waits() const override { return {.descriptor = pending_.empty() ? -1 : pending_.descriptor()}; }
     void writeReady() override;
 
 private:

@@ -21,20 +21,19 @@ std::optional<nanoseconds> earliest(std::initializer_list<std::optional<nanoseco
 
 }  // namespace
 
-LoopStep nextStep(const WaitGoal& goal, const LoopState& state, int signalDescriptor, const KeySource& keys,
-                  const KeyboardQueue& keyboard, const OutputSink& output) {
-    const bool pending = output.descriptor() >= 0;
-    const bool holds = pending && output.pendingHoldsWaits();
+LoopStep nextStep(const WaitGoal& goal, const LoopState& state, const WaitInputs& inputs) {
+    const OutputWaits& output = inputs.output;
+    const bool pending = output.descriptor >= 0;
+    const bool holds = pending && output.pendingHoldsWaits;
     // Letting go, what is pending goes out at once: no moment of the run is to come.
     const bool writable = pending && (!goal.isTheRuns() || state.now >= state.pendingFor);
-    const bool keyWanted = goal.kind == Kind::key && keyboard.empty();
-    const std::optional<nanoseconds> due = output.deadline();
+    const std::optional<nanoseconds> due = output.due;
 
     const auto sleep = [&](std::optional<nanoseconds> wake) {
         LoopStep step{LoopStep::Kind::sleep};
-        step.plan.descriptors[WaitPlan::SignalSlot] = {goal.isTheRuns() ? signalDescriptor : -1, POLLIN, 0};
-        step.plan.descriptors[WaitPlan::KeySlot] = {keys.descriptor(keyboard, keyWanted), POLLIN, 0};
-        step.plan.descriptors[WaitPlan::OutputSlot] = {writable ? output.descriptor() : -1, POLLOUT, 0};
+        step.plan.descriptors[WaitPlan::SignalSlot] = {goal.isTheRuns() ? inputs.signalDescriptor : -1, POLLIN, 0};
+        step.plan.descriptors[WaitPlan::KeySlot] = {inputs.keys.descriptor, POLLIN, 0};
+        step.plan.descriptors[WaitPlan::OutputSlot] = {writable ? output.descriptor : -1, POLLOUT, 0};
         step.plan.wake = wake;
         return step;
     };
@@ -45,7 +44,7 @@ LoopStep nextStep(const WaitGoal& goal, const LoopState& state, int signalDescri
         case Kind::delay:
             // What was made for a moment still to come waits for it.
             if (pending && !writable) return sleep(state.pendingFor);
-            if (!output.followsTheClock()) {
+            if (!output.followsTheClock) {
                 if (holds) return sleep(std::nullopt);
                 if (writable) return LoopStep{LoopStep::Kind::write};
                 // A frame due within the delay shows the state of the delay, at its own moment;
@@ -64,11 +63,11 @@ LoopStep nextStep(const WaitGoal& goal, const LoopState& state, int signalDescri
             if (state.now >= goal.until) return reached;
             return sleep(goal.until);
         case Kind::key:
-            if (!keyboard.empty() && !holds) return reached;
+            if (!inputs.keyboardEmpty && !holds) return reached;
             if (due && *due <= state.now) return show(state.now);
-            return sleep(earliest({keys.deadline(), due}));
+            return sleep(earliest({inputs.keys.due, due}));
         case Kind::answer: {
-            const std::optional<nanoseconds> awaited = output.answerAwaitedUntil();
+            const std::optional<nanoseconds> awaited = output.answerAwaitedUntil;
             if (!awaited || state.now >= std::min(*awaited, goal.until)) return reached;
             return sleep(std::min(*awaited, goal.until));
         }
@@ -79,8 +78,8 @@ LoopStep nextStep(const WaitGoal& goal, const LoopState& state, int signalDescri
     return reached;
 }
 
-nanoseconds standingAt(const WaitGoal& goal, nanoseconds at, nanoseconds now, const OutputSink& output) {
-    if (goal.kind != Kind::delay || !output.followsTheClock()) return at;
+nanoseconds standingAt(const WaitGoal& goal, nanoseconds at, nanoseconds now, const OutputWaits& output) {
+    if (goal.kind != Kind::delay || !output.followsTheClock) return at;
     return std::max(at, std::min(now, goal.until));
 }
 

@@ -20,7 +20,6 @@
 
 #include "console/key_source.h"
 #include "console/output_sink.h"
-#include "machine/keyboard_queue.h"
 
 namespace zem {
 
@@ -78,13 +77,25 @@ struct LoopStep {
     WaitPlan plan{};                    // sleep
 };
 
-// The loop's next step towards the goal.
-LoopStep nextStep(const WaitGoal& goal, const LoopState& state, int signalDescriptor, const KeySource& keys,
-                  const KeyboardQueue& keyboard, const OutputSink& output);
+// What the loop waits on at a turn, as the key source, the keyboard and the output say.
+struct WaitInputs {
+    int signalDescriptor = -1;
+    KeyWaits keys{};
+    bool keyboardEmpty = true;
+    OutputWaits output{};
+};
+
+// Whether the run waits for a key with none in the keyboard: a key source reads for it.
+inline bool keyWanted(const WaitGoal& goal, bool keyboardEmpty) {
+    return goal.kind == WaitGoal::Kind::key && keyboardEmpty;
+}
+
+// The loop's next step towards the goal: a function of plain values alone.
+LoopStep nextStep(const WaitGoal& goal, const LoopState& state, const WaitInputs& inputs);
 
 // Where a delay's loop stands once the clock has moved on to `now`: while the output follows the
 // clock, where the clock is, within the delay.
 std::chrono::nanoseconds standingAt(const WaitGoal& goal, std::chrono::nanoseconds at, std::chrono::nanoseconds now,
-                                    const OutputSink& output);
+                                    const OutputWaits& output);
 
 }  // namespace zem

@@ -13,7 +13,7 @@
 #include "program/command_line.h"
 #include "program/start_conditions.h"
 #include "program/terminal_kind.h"
-#include "terminal/terminfo_keys.h"
+#include "terminal/input/terminfo_keys.h"
 
 namespace zem {
 namespace {

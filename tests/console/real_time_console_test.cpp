@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, RealTimeConsoleSignalTest, ::testing::ValuesIn
 // An output that has no memory left for its last screen.
 struct OutOfMemoryAtTheEnd final : OutputSink {
     void deliver(std::span<const std::uint8_t>) override {}
-    int descriptor() const override { return -1; }
+    OutputWaits waits() const override { return {}; }
     void writeReady() override {}
     void leave(const TextMachine&, Nanoseconds) override { throw std::bad_alloc(); }
     void letGo() override { letGoCalled = true; }

@@ -25,8 +25,8 @@
 #include "support/temp_directory.h"
 #include "support/test_pipe.h"
 #include "support/virtual_waiter.h"
-#include "terminal/terminal_colours.h"
-#include "terminal/terminal_screen.h"
+#include "terminal/output/colours.h"
+#include "terminal/session.h"
 
 namespace zem {
 namespace {
@@ -213,13 +213,13 @@ void applyPaletteSets(const std::string& bytes, std::array<Rgb24, TextColourCoun
 }
 
 TEST_F(RealTimeScheduleTest, EachPaletteFrameShowsTheColoursOfItsMomentAndTheRunSleepsOnlyForFrames) {
-    TerminalScreen screen({.outputFd = outputPipe.writeEnd(),
-                           .keyboardFd = -1,
-                           .chosenEncoding = TextEncoding::utf8,
-                           .localeEncoding = TextEncoding::utf8,
-                           .environment = {.term = "linux"}},
-                          signals);
-    const RealTimeRun run = runOn(screen);
+    TerminalSession terminal({.outputFd = outputPipe.writeEnd(),
+                              .keyboardFd = -1,
+                              .chosenEncoding = TextEncoding::utf8,
+                              .localeEncoding = TextEncoding::utf8,
+                              .environment = {.term = "linux"}},
+                             signals);
+    const RealTimeRun run = runOn(terminal.screen());
 
     EXPECT_EQ(run.endMs, recorder.timeMs());
     std::array<Rgb24, TextColourCount> shown{};

@@ -24,34 +24,31 @@ constexpr int SignalFd = 3;
 constexpr int KeyFd = 4;
 constexpr int OutputFd = 5;
 
-struct FakeKeys final : KeySource {
-    int descriptor(const KeyboardQueue&, bool keyWanted) const override {
-        return readsOnlyWhenWanted && !keyWanted ? -1 : KeyFd;
-    }
-    void read(Nanoseconds, KeyboardQueue&) override {}
-    void giveDueKeys(Nanoseconds, bool, KeyboardQueue&) override {}
-    std::optional<Nanoseconds> deadline() const override { return due; }
-
-    bool readsOnlyWhenWanted = false;
-    std::optional<nanoseconds> due;
-};
-
-// What the loop asks of an output, set by each case.
-struct FakeOutput final : OutputSink {
-    void deliver(std::span<const std::uint8_t>) override {}
-    int descriptor() const override { return pending ? OutputFd : -1; }
-    void writeReady() override {}
-    std::optional<Nanoseconds> deadline() const override { return due; }
-    bool followsTheClock() const override { return followsClock; }
-    bool pendingHoldsWaits() const override { return holdsWaits; }
-    std::optional<Nanoseconds> answerAwaitedUntil() const override { return answerBy; }
-
+// What the loop is told by the output, set by each case.
+struct FakeOutput {
     bool pending = false;
     bool holdsWaits = false;
     bool followsClock = false;
     std::optional<nanoseconds> due;
     std::optional<nanoseconds> answerBy;
+
+    OutputWaits waits() const {
+        return {.descriptor = pending ? OutputFd : -1,
+                .pendingHoldsWaits = holdsWaits,
+                .due = due,
+                .followsTheClock = followsClock,
+                .answerAwaitedUntil = answerBy,
+                .gone = false};
+    }
 };
+
+WaitInputs inputsOf(const FakeOutput& output, std::optional<nanoseconds> keysDue = std::nullopt,
+                    bool keyInKeyboard = false, int keyFd = KeyFd) {
+    return {.signalDescriptor = SignalFd,
+            .keys = {.descriptor = keyFd, .due = keysDue},
+            .keyboardEmpty = !keyInKeyboard,
+            .output = output.waits()};
+}
 
 std::optional<nanoseconds> at(int ms) { return milliseconds(ms); }
 
@@ -109,12 +106,8 @@ class NextStepTest : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(NextStepTest, Turn) {
     const StepCase& c = GetParam();
-    FakeKeys keys;
-    keys.due = c.keysDue;
-    KeyboardQueue keyboard;
-    if (c.keyInKeyboard) keyboard.push('k');
     const LoopState state{milliseconds(c.nowMs), milliseconds(c.atMs), milliseconds(c.pendingForMs)};
-    const LoopStep step = nextStep(c.goal, state, SignalFd, keys, keyboard, c.output);
+    const LoopStep step = nextStep(c.goal, state, inputsOf(c.output, c.keysDue, c.keyInKeyboard));
     ASSERT_EQ(step.kind, c.step);
     if (c.step == Step::show) {
         EXPECT_EQ(step.showAt, *c.showAt);
@@ -366,33 +359,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StepCase>& c) { return std::string(c.param.name); });
 
 TEST(WaitPlanTest, TheRunsOwnWaitsHearSignalsAndLettingGoDoesNot) {
-    FakeKeys keys;
-    KeyboardQueue keyboard;
     FakeOutput output = followingTheClock();
     const LoopState state{milliseconds(0), milliseconds(0), milliseconds(0)};
     for (const WaitGoal goal : {FadeStep, WaitGoal{Kind::moment, {}, milliseconds(10)}, WaitGoal{Kind::key}}) {
-        const LoopStep step = nextStep(goal, state, SignalFd, keys, keyboard, output);
+        const LoopStep step = nextStep(goal, state, inputsOf(output));
         ASSERT_EQ(step.kind, Step::sleep);
         EXPECT_EQ(step.plan.descriptors[WaitPlan::SignalSlot].fd, SignalFd);
     }
     output.answerBy = milliseconds(10);
     output.pending = true;
     for (const Kind kind : {Kind::answer, Kind::drained}) {
-        const LoopStep step = nextStep({kind, {}, milliseconds(10)}, state, SignalFd, keys, keyboard, output);
+        const LoopStep step = nextStep({kind, {}, milliseconds(10)}, state, inputsOf(output));
         ASSERT_EQ(step.kind, Step::sleep);
         EXPECT_EQ(step.plan.descriptors[WaitPlan::SignalSlot].fd, -1);
     }
 }
 
+TEST(WaitPlanTest, AKeyIsWantedOnlyWhileTheRunWaitsForOneAndTheKeyboardIsEmpty) {
+    EXPECT_TRUE(keyWanted({Kind::key}, true));
+    EXPECT_FALSE(keyWanted({Kind::key}, false)) << "a key is in the keyboard already";
+    for (const WaitGoal goal :
+         {FadeStep, WaitGoal{Kind::moment, {}, milliseconds(10)}, WaitGoal{Kind::answer, {}, milliseconds(10)},
+          WaitGoal{Kind::drained, {}, milliseconds(10)}}) {
+        EXPECT_FALSE(keyWanted(goal, true));
+    }
+}
+
 TEST(WaitPlanTest, KeysAreReadAsTheSourceWants) {
-    FakeKeys keys;
-    keys.readsOnlyWhenWanted = true;
     FakeOutput output = followingTheClock();
-    KeyboardQueue keyboard;
     const LoopState state{milliseconds(0), milliseconds(0), milliseconds(0)};
-    const LoopStep duringADelay = nextStep(FadeStep, state, SignalFd, keys, keyboard, output);
-    EXPECT_EQ(duringADelay.plan.descriptors[WaitPlan::KeySlot].fd, -1);
-    const LoopStep forAKey = nextStep({Kind::key}, state, SignalFd, keys, keyboard, output);
+    const LoopStep notReading = nextStep(FadeStep, state, inputsOf(output, std::nullopt, false, -1));
+    EXPECT_EQ(notReading.plan.descriptors[WaitPlan::KeySlot].fd, -1);
+    const LoopStep forAKey = nextStep({Kind::key}, state, inputsOf(output));
     EXPECT_EQ(forAKey.plan.descriptors[WaitPlan::KeySlot].fd, KeyFd);
     EXPECT_EQ(forAKey.plan.descriptors[WaitPlan::KeySlot].events, POLLIN);
 }
@@ -413,7 +411,8 @@ TEST_P(StandingTest, WithinACaptionWait) {
     const StandingCase& c = GetParam();
     FakeOutput output;
     output.followsClock = c.followsClock;
-    EXPECT_EQ(standingAt(CaptionWait, milliseconds(c.atMs), milliseconds(c.nowMs), output), milliseconds(c.standsMs));
+    EXPECT_EQ(standingAt(CaptionWait, milliseconds(c.atMs), milliseconds(c.nowMs), output.waits()),
+              milliseconds(c.standsMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, StandingTest,

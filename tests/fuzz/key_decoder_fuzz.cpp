@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "terminal/terminal_input_decoder.h"
+#include "terminal/input/input_decoder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "terminal/terminal_input_decoder.h"
-#include "terminal/terminfo_keys.h"
+#include "terminal/input/input_decoder.h"
+#include "terminal/input/terminfo_keys.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "support/shown_screen.h"
 #include "support/temp_directory.h"
 #include "support/terminal_run.h"
-#include "terminal/terminal_profile.h"
+#include "terminal/inquiry/profile.h"
 
 namespace zem {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "support/case_names.h"
-#include "terminal/terminal_input_decoder.h"
-#include "terminal/terminal_inquiry.h"
-#include "terminal/terminal_profile.h"
+#include "terminal/input/input_decoder.h"
+#include "terminal/inquiry/inquiry.h"
+#include "terminal/inquiry/profile.h"
 
 namespace zem {
 

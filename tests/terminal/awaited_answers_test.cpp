@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/case_names.h"
-#include "terminal/terminal_input_decoder.h"
+#include "terminal/input/input_decoder.h"
 
 namespace zem {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/terminal_input_decoder.h"
+#include "terminal/input/input_decoder.h"
 
 namespace zem {
 namespace {

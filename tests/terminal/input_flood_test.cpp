@@ -12,9 +12,8 @@
 #include "console/real_time_console.h"
 #include "support/test_pipe.h"
 #include "support/virtual_waiter.h"
-#include "terminal/terminal_input_decoder.h"
-#include "terminal/terminal_keys.h"
-#include "terminal/terminal_screen.h"
+#include "terminal/input/input_decoder.h"
+#include "terminal/session.h"
 
 namespace zem {
 namespace {
@@ -49,14 +48,13 @@ TEST(InputFlood, APasteLargerThanTheKeyboardWaitsWhereItIsAndArrivesWholeAndInOr
     ASSERT_TRUE(typed.write(paste));
 
     test_support::VirtualWaiter waiter;
-    TerminalScreen screen({.outputFd = terminal.writeEnd(),
-                           .keyboardFd = typed.readEnd(),
-                           .chosenEncoding = TextEncoding::utf8,
-                           .localeEncoding = TextEncoding::utf8,
-                           .environment = {.term = "linux"}},
-                          signals);
-    TerminalKeys keys(typed.readEnd(), {}, screen);
-    RealTimeConsole console(keys, screen, signals, waiter);
+    TerminalSession session({.outputFd = terminal.writeEnd(),
+                             .keyboardFd = typed.readEnd(),
+                             .chosenEncoding = TextEncoding::utf8,
+                             .localeEncoding = TextEncoding::utf8,
+                             .environment = {.term = "linux"}},
+                            signals);
+    RealTimeConsole console(session.keys(), session.screen(), signals, waiter);
     waiter.beforePoll = [&](auto) { terminal.readAvailable(); };
     // The run takes keys a few thousand at a time, with time passing between, longer than the
     // Escape timeout: the terminal is read whenever the keyboard has room, never beyond it.
@@ -87,13 +85,13 @@ TEST(InputFlood, ASequenceThatAFullKeyboardSplitIsDecodedWholeHoweverLongTheRest
     TestPipe terminal;
     TestPipe typed;
     ASSERT_TRUE(typed.write(std::string("\0\x1B[A", 4)));
-    TerminalScreen screen({.outputFd = terminal.writeEnd(),
-                           .keyboardFd = -1,
-                           .chosenEncoding = TextEncoding::utf8,
-                           .localeEncoding = TextEncoding::utf8,
-                           .environment = {.term = "linux"}},
-                          signals);
-    TerminalKeys keys(typed.readEnd(), {}, screen);
+    TerminalSession session({.outputFd = terminal.writeEnd(),
+                             .keyboardFd = typed.readEnd(),
+                             .chosenEncoding = TextEncoding::utf8,
+                             .localeEncoding = TextEncoding::utf8,
+                             .environment = {.term = "linux"}},
+                            signals);
+    KeySource& keys = session.keys();
     KeyboardQueue keyboard;
     while (keyboard.room() > 5) keyboard.push('k');
     std::string got;

@@ -3,7 +3,7 @@
 // rate of palette changes, clipping to a small terminal and its notice, bells, the cursor, and
 // what is left at exit, some of it as a model of xterm shows it.
 
-#include "terminal/presenter.h"
+#include "terminal/output/presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 #include "support/case_names.h"
 #include "support/shown_screen.h"
-#include "terminal/small_window_notice.h"
+#include "terminal/output/small_window_notice.h"
 
 namespace zem {
 namespace {

@@ -1,6 +1,6 @@
 // The colour forms a reported palette entry may take before it is ever written back.
 
-#include "terminal/reported_colour.h"
+#include "terminal/inquiry/reported_colour.h"
 
 #include <gtest/gtest.h>
 

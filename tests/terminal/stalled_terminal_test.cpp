@@ -19,7 +19,7 @@
 #include "support/temp_directory.h"
 #include "support/test_pipe.h"
 #include "support/virtual_waiter.h"
-#include "terminal/terminal_screen.h"
+#include "terminal/session.h"
 
 namespace zem {
 namespace {
@@ -44,14 +44,14 @@ std::size_t countOf(const std::string& text, std::string_view part) {
 class StalledTerminalTest : public ::testing::Test {
 protected:
     StalledTerminalTest()
-        : screen({.outputFd = terminal.writeEnd(),
-                  .keyboardFd = -1,
-                  .chosenEncoding = TextEncoding::utf8,
-                  .localeEncoding = TextEncoding::utf8,
-                  .environment = {.term = "linux"}},
-                 signals),
+        : session({.outputFd = terminal.writeEnd(),
+                   .keyboardFd = -1,
+                   .chosenEncoding = TextEncoding::utf8,
+                   .localeEncoding = TextEncoding::utf8,
+                   .environment = {.term = "linux"}},
+                  signals),
           keys(keyPipe.readEnd()),
-          console(keys, screen, signals, waiter) {}
+          console(keys, session.screen(), signals, waiter) {}
 
     // The terminal's buffer full: it takes nothing more until it reads.
     void stall() {
@@ -63,7 +63,7 @@ protected:
     TestPipe terminal;
     TestPipe keyPipe;
     VirtualWaiter waiter;
-    TerminalScreen screen;
+    TerminalSession session;
     VerbatimKeys keys;
     RealTimeConsole console;
 };
@@ -176,16 +176,16 @@ TEST(SlowTerminalTest, AWholeRunTakenAFewBytesAtATimeIsNeverCutInsideASequence) 
         const ssize_t n = ::read(terminal.readEnd(), buffer, sizeof buffer);
         if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
     };
-    TerminalScreen screen({.outputFd = terminal.writeEnd(),
-                           .keyboardFd = -1,
-                           .chosenEncoding = TextEncoding::utf8,
-                           .localeEncoding = TextEncoding::utf8,
-                           .environment = {.term = "linux"}},
-                          signals);
+    TerminalSession session({.outputFd = terminal.writeEnd(),
+                             .keyboardFd = -1,
+                             .chosenEncoding = TextEncoding::utf8,
+                             .localeEncoding = TextEncoding::utf8,
+                             .environment = {.term = "linux"}},
+                            signals);
     VerbatimKeys keys(keyPipe.readEnd());
     test_support::TempDirectory directory;
     {
-        RealTimeConsole console(keys, screen, signals, waiter);
+        RealTimeConsole console(keys, session.screen(), signals, waiter);
         GeneratorRun run{console};
         run.file.setDirectory(directory.fd());
         generateApplication(run);

@@ -14,8 +14,7 @@
 #include "support/answering_terminal.h"
 #include "support/case_names.h"
 #include "support/test_pipe.h"
-#include "terminal/terminal_keys.h"
-#include "terminal/terminal_screen.h"
+#include "terminal/session.h"
 
 namespace zem {
 namespace {
@@ -32,15 +31,16 @@ public:
     explicit AnsweringTerminalRun(const AnsweringTerminal& terminal, TextEncoding locale = TextEncoding::utf8,
                                   std::optional<TextEncoding> chosen = std::nullopt)
         : terminal_(terminal),
-          screen_({.outputFd = output_.writeEnd(),
-                   .keyboardFd = input_.readEnd(),
-                   .chosenEncoding = chosen,
-                   .localeEncoding = locale,
-                   .environment = {.term = terminal.term,
-                                   .colorTerm = terminal.colorTerm,
-                                   .vteVersion = terminal.vteVersion}},
-                  signals_),
-          keys_(input_.readEnd(), {}, screen_) {
+          session_({.outputFd = output_.writeEnd(),
+                    .keyboardFd = input_.readEnd(),
+                    .chosenEncoding = chosen,
+                    .localeEncoding = locale,
+                    .environment = {.term = terminal.term,
+                                    .colorTerm = terminal.colorTerm,
+                                    .vteVersion = terminal.vteVersion}},
+                   signals_),
+          screen_(session_.screen()),
+          keys_(session_.keys()) {
         screen_.start(milliseconds(0));
         questions_ = output_.readAvailable();
     }
@@ -80,7 +80,7 @@ private:
     // What the screen has made goes out as the wait loop would send it, a write at a time.
     std::string written() {
         std::string out;
-        while (screen_.descriptor() >= 0) {
+        while (screen_.waits().descriptor >= 0) {
             screen_.writeReady();
             out += output_.readAvailable();
         }
@@ -92,8 +92,9 @@ private:
     TestPipe input_;
     SignalInbox signals_;
     TextMachine machine_;
-    TerminalScreen screen_;
-    TerminalKeys keys_;
+    TerminalSession session_;
+    OutputSink& screen_;
+    KeySource& keys_;
     std::string questions_;
 };
 
@@ -193,7 +194,7 @@ TEST_P(SlowLine, AnswersAreNoKeysAndThePaletteFollowsThemOnceIn) {
     AnsweringTerminalRun run(test_support::Xterm);
     const std::string answers = run.answers();
     // The run starts on time, with what the environment says.
-    EXPECT_EQ(cellsIn(run.frameAt(TerminalScreen::AnswerTimeout)), Cells::fixedColours);
+    EXPECT_EQ(cellsIn(run.frameAt(TerminalSession::AnswerTimeout)), Cells::fixedColours);
     milliseconds time = c.firstArrives;
     for (std::size_t at = 0; at < answers.size(); at += c.pieceBytes) {
         run.looksAt(time - milliseconds(1));
@@ -215,7 +216,7 @@ TEST(SlowLine, AnswersNeverCompleteAreGivenUpAndTakenAsTheyAre) {
     const std::string answers = run.answers();
     // Everything but the last answer, the attributes, late; then the line goes quiet.
     const std::string allButLast = answers.substr(0, answers.rfind("\x1B[?64"));
-    run.frameAt(TerminalScreen::AnswerTimeout);
+    run.frameAt(TerminalSession::AnswerTimeout);
     run.sends(allButLast, milliseconds(500));
     EXPECT_EQ(run.shownAt(milliseconds(600)), "") << "more is owed: nothing changes yet";
     const milliseconds givenUp = milliseconds(500) + TerminalInquiry::AnswerLimit;
@@ -229,7 +230,7 @@ TEST(SlowLine, APaletteSetBeforeTheNameSaidKonsoleIsStillPutBack) {
     const std::size_t name = answers.find("\x1BP>|");
     // Its palette answers in time, its name and the rest late.
     run.sends(answers.substr(0, name), milliseconds(100));
-    EXPECT_EQ(cellsIn(run.frameAt(TerminalScreen::AnswerTimeout)), Cells::paletteSet);
+    EXPECT_EQ(cellsIn(run.frameAt(TerminalSession::AnswerTimeout)), Cells::paletteSet);
     run.sends(answers.substr(name), milliseconds(400));
     EXPECT_EQ(cellsIn(run.shownAt(milliseconds(401))), Cells::directColour) << "konsole does not show the sets";
     const std::string leave = run.leaveAt(milliseconds(402));
@@ -352,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, TypedKeys, ::testing::ValuesIn(TypedKeysCase
 
 TEST(TypedKeys, AsManyAsTheBoundBeforeTheTerminalHasSaidComeAtOnce) {
     AnsweringTerminalRun run(test_support::Xterm, TextEncoding::singleByte);
-    const std::string pasted(TerminalKeys::MaxBytesBeforeEncoding, 'a');
+    const std::string pasted(KeyIntake::MaxBytesBeforeEncoding, 'a');
     run.sends(pasted, milliseconds(1));
     // A read takes no more than the keyboard could hold the keys of: the rest on the next ones.
     for (int read = 0; read < 2; ++read) run.looksAt(milliseconds(1));

@@ -3,8 +3,6 @@
 // it goes away, and when the run lets go of it. (A terminal that reads slowly or not at all:
 // stalled_terminal_test.cpp.)
 
-#include "terminal/terminal_screen.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,8 +13,8 @@
 #include "console/run_interrupted.h"
 #include "machine/vga_dac.h"
 #include "support/test_pipe.h"
-#include "terminal/terminal_keys.h"
-#include "terminal/terminal_profile.h"
+#include "terminal/inquiry/profile.h"
+#include "terminal/session.h"
 
 namespace zem {
 namespace {
@@ -31,17 +29,15 @@ protected:
         // The encoding `chosen`, the Linux console is asked nothing.
         TerminalRun(TerminalScreenTest& test, const std::string& term,
                     std::optional<TextEncoding> chosen = std::nullopt)
-            : screen({.outputFd = test.output.writeEnd(),
-                      .keyboardFd = test.input.readEnd(),
-                      .chosenEncoding = chosen,
-                      .localeEncoding = TextEncoding::utf8,
-                      .environment = {.term = term}},
-                     test.signals),
-              keys(test.input.readEnd(), {}, screen),
-              console(keys, screen, test.signals) {}
+            : terminal({.outputFd = test.output.writeEnd(),
+                        .keyboardFd = test.input.readEnd(),
+                        .chosenEncoding = chosen,
+                        .localeEncoding = TextEncoding::utf8,
+                        .environment = {.term = term}},
+                       test.signals),
+              console(terminal.keys(), terminal.screen(), test.signals) {}
 
-        TerminalScreen screen;
-        TerminalKeys keys;
+        TerminalSession terminal;
         RealTimeConsole console;
     };
 
@@ -80,7 +76,7 @@ TEST_F(TerminalScreenTest, TheRunGoesOnWhileTheTerminalIsAskedAndDrawsOnceItAnsw
     console.delayMs(1);
     // On a machine that held this process back past the answers' deadline, the screen is rightly
     // drawn without them: only a prompt run can show that it waits.
-    if (std::chrono::steady_clock::now() - asked < TerminalScreen::AnswerTimeout) {
+    if (std::chrono::steady_clock::now() - asked < TerminalSession::AnswerTimeout) {
         EXPECT_EQ(written(), "") << "nothing is drawn before the terminal has answered";
     }
     terminalSends("\x1B]4;0;rgb:0000/0000/0000\x1B\\\x1B[?64;1;2;6;9;15;16;17;18;21;22;28c");
@@ -128,14 +124,13 @@ TEST_F(TerminalScreenTest, ATerminalThatTakesItsOutputSlowlyGetsWholeFramesInOrd
     std::string atOnce;
     {
         TestPipe freeOutput;
-        TerminalScreen screen({.outputFd = freeOutput.writeEnd(),
-                               .keyboardFd = input.readEnd(),
-                               .chosenEncoding = TextEncoding::utf8,
-                               .localeEncoding = TextEncoding::utf8,
-                               .environment = {.term = "linux"}},
-                              signals);
-        TerminalKeys keys(input.readEnd(), {}, screen);
-        RealTimeConsole console(keys, screen, signals);
+        TerminalSession terminal({.outputFd = freeOutput.writeEnd(),
+                                  .keyboardFd = input.readEnd(),
+                                  .chosenEncoding = TextEncoding::utf8,
+                                  .localeEncoding = TextEncoding::utf8,
+                                  .environment = {.term = "linux"}},
+                                 signals);
+        RealTimeConsole console(terminal.keys(), terminal.screen(), signals);
         twoWaits(console);
         atOnce = freeOutput.readAvailable();
     }

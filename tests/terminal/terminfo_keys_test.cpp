@@ -3,7 +3,7 @@
 // nothing; the search of the directories; and the entries installed on this machine, where
 // they are.
 
-#include "terminal/terminfo_keys.h"
+#include "terminal/input/terminfo_keys.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 
 #include "support/case_names.h"
 #include "support/temp_directory.h"
-#include "terminal/terminal_input_decoder.h"
+#include "terminal/input/input_decoder.h"
 
 namespace zem {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/terminal_input_decoder.h"
-#include "terminal/terminal_inquiry.h"
-#include "terminal/terminal_profile.h"
+#include "terminal/input/input_decoder.h"
+#include "terminal/inquiry/inquiry.h"
+#include "terminal/inquiry/profile.h"
 
 namespace {
 

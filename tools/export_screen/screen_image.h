@@ -8,7 +8,7 @@
 #include "console/machine_console.h"
 #include "machine/cell.h"
 #include "machine/text_colours.h"
-#include "terminal/terminal_colours.h"
+#include "terminal/output/colours.h"
 
 namespace zem {
 

@@ -1,4 +1,4 @@
-#include "terminal/terminfo_keys.h"
+#include "terminal/input/terminfo_keys.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -14,10 +14,10 @@
 #include <span>
 #include <vector>
 
-#include "terminal/described_key.h"
-#include "terminal/input_sequence_reader.h"
-#include "terminal/key_decoder.h"
-#include "terminal/terminal_reply.h"
+#include "terminal/input/described_key.h"
+#include "terminal/input/key_decoder.h"
+#include "terminal/input/sequence_reader.h"
+#include "terminal/inquiry/reply.h"
 #include "text/text_encoding.h"
 
 namespace zem {

@@ -1,65 +1,64 @@
-#include "terminal/terminal_keys.h"
+#include "terminal/input/key_intake.h"
 
 #include "host/deadline_clock.h"
 
 namespace zem {
 
-std::size_t TerminalKeys::bytesWithRoom(const KeyboardQueue& keyboard) const {
+std::size_t KeyIntake::bytesWithRoom(const KeyboardQueue& keyboard) const {
     const std::size_t room = keyboard.room();
     if (!decoded_.keys.empty() || room <= HeldKeys) return 0;
     return (room - HeldKeys) / MostKeysPerByte;
 }
 
-int TerminalKeys::descriptor(const KeyboardQueue& keyboard, bool /*keyWanted*/) const {
+int KeyIntake::descriptor(const KeyboardQueue& keyboard) const {
     return bytesWithRoom(keyboard) > 0 ? reader_.descriptor() : -1;
 }
 
-void TerminalKeys::read(Nanoseconds now, KeyboardQueue& keyboard) {
-    takeTypedAhead(now);
-    readAndDecode(now, keyboard);
-    handOver(now, keyboard);
+bool KeyIntake::read(std::string_view typedAhead, Nanoseconds now, const KeyboardQueue& keyboard,
+                     const Awaited& awaited) {
+    takeTypedAhead(typedAhead, now, awaited);
+    return readAndDecode(now, keyboard, awaited);
 }
 
-void TerminalKeys::giveDueKeys(Nanoseconds now, bool /*keyWanted*/, KeyboardQueue& keyboard) {
-    takeTypedAhead(now);
+void KeyIntake::settleDue(std::string_view typedAhead, Nanoseconds now, const KeyboardQueue& keyboard,
+                          const Awaited& awaited) {
+    takeTypedAhead(typedAhead, now, awaited);
     // With room again, what was left waiting is read before anything held is settled.
     if (moreWaiting_ && bytesWithRoom(keyboard) > 0) {
         if (reader_.hasSomething()) {
-            readAndDecode(now, keyboard);
+            readAndDecode(now, keyboard, awaited);
         } else {
             moreWaiting_ = false;
         }
     }
     if (!moreWaiting_) {
-        followScreen();
+        decoder().awaitAnswers(awaited);
         decoder().expire(wholeMilliseconds(now), decoded_);
         if (!keys_) decoded_.keys.clear();
     }
-    handOver(now, keyboard);
 }
 
-void TerminalKeys::readAndDecode(Nanoseconds now, KeyboardQueue& keyboard) {
+bool KeyIntake::readAndDecode(Nanoseconds now, const KeyboardQueue& keyboard, const Awaited& awaited) {
     const std::size_t most = bytesWithRoom(keyboard);
-    if (most == 0) return;
+    if (most == 0) return true;
     const InputChunk chunk = reader_.read(most);
     if (chunk.kind == InputChunk::Kind::ended) {
         moreWaiting_ = false;
-        screen_.wentAway();
-        return;
+        return false;
     }
     if (chunk.kind == InputChunk::Kind::nothingYet) {
         moreWaiting_ = false;
-        return;
+        return true;
     }
     const Nanoseconds arrived = moreWaiting_ ? lastRead_ : now;
-    followScreen();
-    decode(chunk.bytes, arrived, screen_.awaitedAnswers());
+    decoder().awaitAnswers(awaited);
+    decode(chunk.bytes, arrived, awaited);
     lastRead_ = arrived;
     moreWaiting_ = chunk.bytes.size() == most;
+    return true;
 }
 
-void TerminalKeys::decode(std::span<const std::uint8_t> bytes, Nanoseconds arrived,
-                          std::optional<AwaitedAnswers> awaited) {
+void KeyIntake::decode(std::span<const std::uint8_t> bytes, Nanoseconds arrived, const Awaited& awaited) {
     decoder().feed(bytes, wholeMilliseconds(arrived), decoded_);
     if (keys_) return;
     early_.push_back({arrived, {bytes.begin(), bytes.end()}, awaited});
@@ -67,28 +66,24 @@ void TerminalKeys::decode(std::span<const std::uint8_t> bytes, Nanoseconds arriv
     decoded_.keys.clear();
 }
 
-std::optional<KeySource::Nanoseconds> TerminalKeys::deadline() const {
+std::optional<KeyIntake::Nanoseconds> KeyIntake::deadline(const Awaited& awaited) const {
     const std::optional<std::chrono::milliseconds> held = decoder().deadline();
     // Keys that came early are given once the answers are in or given up, whatever else waits.
-    const std::optional<AwaitedAnswers> awaited = screen_.awaitedAnswers();
     if (!keys_ && !early_.empty() && awaited && (!held || awaited->until < *held)) return awaited->until;
     return held;
 }
 
-void TerminalKeys::followScreen() { decoder().awaitAnswers(screen_.awaitedAnswers()); }
-
-void TerminalKeys::takeTypedAhead(Nanoseconds now) {
-    const std::string typed = screen_.takeTypedAhead();
+void KeyIntake::takeTypedAhead(std::string_view typed, Nanoseconds now, const Awaited& awaited) {
     if (typed.empty()) return;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(typed.data());
     // Typed before any question was asked, they hold no answer.
     decoder().awaitAnswers(std::nullopt);
     decode({bytes, typed.size()}, now, std::nullopt);
-    followScreen();
+    decoder().awaitAnswers(awaited);
 }
 
-void TerminalKeys::decodeEarlyInput(Nanoseconds now) {
-    keys_.emplace(screen_.encoding(), describedKeys_);
+void KeyIntake::decodeEarlyInput(TextEncoding encoding, Nanoseconds now, const Awaited& awaited) {
+    keys_.emplace(encoding, describedKeys_);
     DecodedInput again;
     for (const EarlyInput& input : early_) {
         keys_->awaitAnswers(input.awaited);
@@ -98,17 +93,15 @@ void TerminalKeys::decodeEarlyInput(Nanoseconds now) {
     decoded_.keys.insert(decoded_.keys.end(), again.keys.begin(), again.keys.end());
     early_.clear();
     earlyBytes_ = 0;
-    followScreen();
+    decoder().awaitAnswers(awaited);
     decoder().expire(wholeMilliseconds(now), decoded_);
 }
 
-void TerminalKeys::handOver(Nanoseconds now, KeyboardQueue& keyboard) {
-    screen_.answered(decoded_.replies, now);
-    if (!keys_ && (screen_.encodingKnown(now) || earlyBytes_ >= MaxBytesBeforeEncoding)) decodeEarlyInput(now);
+void KeyIntake::handOver(KeyboardQueue& keyboard, const Awaited& awaited) {
     const std::size_t taken = keyboard.push(decoded_.keys);
     decoded_.keys.erase(decoded_.keys.begin(), decoded_.keys.begin() + static_cast<std::ptrdiff_t>(taken));
     // The answers taken may leave fewer owed.
-    followScreen();
+    decoder().awaitAnswers(awaited);
 }
 
 }  // namespace zem

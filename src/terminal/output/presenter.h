@@ -14,8 +14,8 @@
 
 #include "machine/text_colours.h"
 #include "machine/text_machine.h"
-#include "terminal/terminal_colours.h"
-#include "terminal/terminal_profile.h"
+#include "terminal/inquiry/profile.h"
+#include "terminal/output/colours.h"
 #include "text/text_encoding.h"
 
 namespace zem {
@@ -77,8 +77,6 @@ private:
     int lastRowShown(const TextMachine& machine) const;
     std::chrono::milliseconds frameInterval() const;
     void writePalette(const TextPalette& palette, bool all, std::string& out);
-    void putPaletteBack(std::string& out) const;
-    void putCursorStyleBack(std::string& out);
     void markRecoloured(const TextPalette& palette);
     bool anyCellDiffers(const TextMachine& machine) const;
     void drawCells(const TextMachine& machine, ColourMode mode, const TextPalette& palette, bool everything,

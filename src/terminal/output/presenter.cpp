@@ -1,10 +1,10 @@
-#include "terminal/presenter.h"
+#include "terminal/output/presenter.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "terminal/reported_colour.h"
-#include "terminal/small_window_notice.h"
+#include "terminal/output/restore.h"
+#include "terminal/output/small_window_notice.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
 
@@ -15,7 +15,6 @@ constexpr std::string_view ClearTerminal = "\x1B[0m\x1B[H\x1B[2J";
 constexpr std::string_view HideCursor = "\x1B[?25l";
 constexpr std::string_view ShowCursor = "\x1B[?25h";
 constexpr std::string_view BlinkingUnderlineCursor = "\x1B[3 q";
-constexpr std::string_view DefaultCursorStyle = "\x1B[0 q";
 constexpr std::string_view ResetRendition = "\x1B[0m";
 constexpr std::string_view EraseBelow = "\x1B[J";
 constexpr char Bell = '\a';
@@ -384,7 +383,7 @@ void Presenter::leave(const TextMachine& machine, std::string& out) {
     if (profile_.colourMode == ColourMode::linuxPalette) {
         out += "\x1B]R";
     } else if (setsTerminalPalette() || paletteWritten_) {
-        putPaletteBack(out);
+        appendPaletteRestore(profile_, out);
     }
     out += ResetRendition;
     // The shell's prompt comes below the picture, never inside it, and the cells it and the
@@ -402,7 +401,10 @@ void Presenter::leave(const TextMachine& machine, std::string& out) {
         out += ResetAltSendsEscape;
         altSendsEscapeSet_ = false;
     }
-    putCursorStyleBack(out);
+    if (cursorStyleSet_) {
+        appendCursorStyleRestore(profile_, out);
+        cursorStyleSet_ = false;
+    }
     out += ShowCursor;
     paletteWritten_ = false;
     invalidate();
@@ -421,46 +423,6 @@ int Presenter::lastRowShown(const TextMachine& machine) const {
         }
     }
     return 0;
-}
-
-void Presenter::putPaletteBack(std::string& out) const {
-    std::string unreported;
-    int unreportedCount = 0;
-    for (int entry = 0; entry < TextColourCount; ++entry) {
-        const auto& reported = profile_.reportedPalette[static_cast<std::size_t>(entry)];
-        if (reported && isReportedColour(*reported)) {
-            out += "\x1B]4;";
-            appendNumber(out, entry);
-            out.push_back(';');
-            out += *reported;
-            out += StringTerminator;
-        } else {
-            unreported.push_back(';');
-            appendNumber(unreported, entry);
-            ++unreportedCount;
-        }
-    }
-    if (unreportedCount == TextColourCount) {
-        out += "\x1B]104";  // none was reported: the whole palette goes back
-        out += StringTerminator;
-    } else if (unreportedCount > 0) {
-        out += "\x1B]104" + unreported;
-        out += StringTerminator;
-    }
-}
-
-void Presenter::putCursorStyleBack(std::string& out) {
-    if (!cursorStyleSet_) return;
-    cursorStyleSet_ = false;
-    // The style as the terminal reported it; else the terminal's own default, the user's style.
-    if (profile_.cursorStyle == CursorStyleUse::reportedAtEnd && profile_.reportedCursorStyle) {
-        out += "\x1B[";
-        appendNumber(out, *profile_.reportedCursorStyle);
-        out += " q";
-    } else {
-        out += DefaultCursorStyle;
-    }
-    if (profile_.reportedCursorBlinking) out += *profile_.reportedCursorBlinking ? "\x1B[?12h" : "\x1B[?12l";
 }
 
 }  // namespace zem

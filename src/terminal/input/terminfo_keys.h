@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/described_key.h"
+#include "terminal/input/described_key.h"
 
 namespace zem {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "machine/text_colours.h"
-#include "terminal/terminal_reply.h"
+#include "terminal/inquiry/reply.h"
 #include "text/text_encoding.h"
 
 namespace zem {

@@ -1,9 +1,9 @@
-#include "terminal/small_window_notice.h"
+#include "terminal/output/small_window_notice.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "terminal/presenter.h"
+#include "terminal/output/presenter.h"
 
 namespace zem {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/input_sequence_reader.h"
+#include "terminal/input/sequence_reader.h"
 
 namespace zem {
 

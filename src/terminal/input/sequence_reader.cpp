@@ -1,4 +1,4 @@
-#include "terminal/input_sequence_reader.h"
+#include "terminal/input/sequence_reader.h"
 
 #include <array>
 

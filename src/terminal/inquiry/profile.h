@@ -8,7 +8,7 @@
 #include <string>
 
 #include "machine/text_colours.h"
-#include "terminal/terminal_inquiry.h"
+#include "terminal/inquiry/inquiry.h"
 
 namespace zem {
 

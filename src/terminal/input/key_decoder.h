@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "terminal/described_key.h"
-#include "terminal/input_sequence_reader.h"
+#include "terminal/input/described_key.h"
+#include "terminal/input/sequence_reader.h"
 
 namespace zem {
 

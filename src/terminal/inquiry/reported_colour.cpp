@@ -1,4 +1,4 @@
-#include "terminal/reported_colour.h"
+#include "terminal/inquiry/reported_colour.h"
 
 #include <algorithm>
 #include <cctype>

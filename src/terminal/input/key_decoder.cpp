@@ -1,4 +1,4 @@
-#include "terminal/key_decoder.h"
+#include "terminal/input/key_decoder.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "terminal/terminal_profile.h"
+#include "terminal/inquiry/profile.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "terminal/terminal_input_decoder.h"
+#include "terminal/input/input_decoder.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "terminal/terminal_reply.h"
+#include "terminal/inquiry/reply.h"
 
 namespace zem {
 namespace {

@@ -1,10 +1,10 @@
-#include "terminal/terminal_inquiry.h"
+#include "terminal/inquiry/inquiry.h"
 
 #include <algorithm>
 #include <charconv>
 #include <vector>
 
-#include "terminal/reported_colour.h"
+#include "terminal/inquiry/reported_colour.h"
 
 namespace zem {
 namespace {

@@ -1,4 +1,4 @@
-#include "terminal/terminal_colours.h"
+#include "terminal/output/colours.h"
 
 #include <array>
 

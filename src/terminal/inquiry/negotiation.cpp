@@ -1,0 +1,28 @@
+#include "terminal/inquiry/negotiation.h"
+
+namespace zem {
+
+std::string Negotiation::start(Nanoseconds now) {
+    const TerminalQuestions questions{
+        .capabilities = setup_.keysFromTerminal && answersQueries(setup_.environment),
+        .encoding = setup_.keysFromTerminal && !setup_.chosenEncoding};
+    const bool ask = questions.capabilities || questions.encoding;
+    firstFrameBy_ = now + (ask ? Nanoseconds(AnswerTimeout) : Nanoseconds(0));
+    return ask ? inquiry_.ask(questions, now) : std::string();
+}
+
+void Negotiation::take(std::vector<TerminalReply>& replies, Nanoseconds now) {
+    for (const TerminalReply& reply : replies) inquiry_.take(reply, now);
+    replies.clear();
+}
+
+TextEncoding Negotiation::encoding() const {
+    if (setup_.chosenEncoding) return *setup_.chosenEncoding;
+    return inquiry_.answers().encoding.value_or(setup_.localeEncoding);
+}
+
+bool Negotiation::encodingKnown(Nanoseconds now) const {
+    return setup_.chosenEncoding || inquiry_.answers().encoding || !inquiry_.owes(now);
+}
+
+}  // namespace zem

@@ -1,0 +1,209 @@
+#include "terminal/session.h"
+
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "host/deadline_clock.h"
+
+namespace zem {
+
+TerminalSession::TerminalSession(const TerminalSessionSetup& setup, const SignalInbox& signals,
+                                 std::span<const DescribedKey> describedKeys)
+    : setup_(setup),
+      modes_(setup.keyboardFd),
+      negotiation_({.keysFromTerminal = setup.keyboardFd >= 0,
+                    .chosenEncoding = setup.chosenEncoding,
+                    .localeEncoding = setup.localeEncoding,
+                    .environment = setup.environment}),
+      sender_(setup.outputFd, signals) {
+    if (setup.keyboardFd >= 0) intake_.emplace(setup.keyboardFd, describedKeys, negotiation_.encoding());
+}
+
+// Keys in.
+
+KeyWaits TerminalSession::keyWaits(const KeyboardQueue& keyboard) const {
+    if (!intake_) return {};
+    return {.descriptor = intake_->descriptor(keyboard), .due = intake_->deadline(negotiation_.awaited())};
+}
+
+void TerminalSession::readKeys(Nanoseconds now, KeyboardQueue& keyboard) {
+    if (!intake_) return;
+    if (!intake_->read(std::exchange(typedAhead_, {}), now, keyboard, negotiation_.awaited())) wentAway();
+    handOverKeys(now, keyboard);
+}
+
+void TerminalSession::giveDueKeys(Nanoseconds now, KeyboardQueue& keyboard) {
+    if (!intake_) return;
+    intake_->settleDue(std::exchange(typedAhead_, {}), now, keyboard, negotiation_.awaited());
+    handOverKeys(now, keyboard);
+}
+
+void TerminalSession::handOverKeys(Nanoseconds now, KeyboardQueue& keyboard) {
+    negotiation_.take(intake_->replies(), now);
+    if (presenter_) settleProfile(now, false);
+    if (intake_->awaitsEncoding() && (negotiation_.encodingKnown(now) || intake_->tooMuchBeforeEncoding())) {
+        intake_->decodeEarlyInput(negotiation_.encoding(), now, negotiation_.awaited());
+    }
+    intake_->handOver(keyboard, negotiation_.awaited());
+}
+
+void TerminalSession::wentAway() {
+    gone_ = true;
+    sender_.discard();
+}
+
+// Frames out.
+
+void TerminalSession::start(Nanoseconds now) {
+    typedAhead_ += modes_.enterRaw();
+    const std::string questions = negotiation_.start(now);
+    if (!questions.empty()) {
+        // The questions go at once: the clock is at the start.
+        send(questions);
+        writePending();
+    }
+    settleProfile(now, false);
+}
+
+TerminalSize TerminalSession::querySize() const {
+    winsize size{};
+    if (::ioctl(setup_.outputFd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return {};
+    return {size.ws_col, size.ws_row};
+}
+
+bool TerminalSession::settleProfile(Nanoseconds now, bool mustShow) {
+    if (presenter_) {
+        if (!learnedAll_ && !negotiation_.owes(now)) learn(now);
+        return true;
+    }
+    if (negotiation_.owes(now) && !mustShow && !gone_ && now < negotiation_.firstFrameBy()) return false;
+    presenter_.emplace(negotiation_.profile(), negotiation_.encoding(), querySize());
+    learnedAll_ = !negotiation_.owes(now);
+    return true;
+}
+
+void TerminalSession::learn(Nanoseconds now) {
+    const bool drawsAfresh = presenter_->learned(negotiation_.profile(), negotiation_.encoding());
+    if (drawsAfresh && drawn_) redrawDue_ = true;
+    learnedAll_ = !negotiation_.owes(now);
+}
+
+void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency) {
+    if (gone_ || !settleProfile(now, urgency == Presenter::Urgency::showEverything)) return;
+    if (sender_.behind()) {
+        frameOwed_ = true;
+        return;
+    }
+    frame_.clear();
+    presenter_->present(machine, wholeMilliseconds(now), frameOwed_ ? Presenter::Urgency::showEverything : urgency,
+                        frame_);
+    frameOwed_ = false;
+    send(frame_);
+    drawn_ = true;
+    redrawDue_ = false;
+}
+
+void TerminalSession::beforeChange(const TextMachine& machine, Nanoseconds now) {
+    // Every fade ends on time and exact, and nothing after it shows in its colours: the clock
+    // is at the change, so the palette goes out now.
+    if (presenter_ && drawn_ && presenter_->heldPaletteDue()) {
+        presentFrame(machine, now, Presenter::Urgency::showEverything);
+        writePending();
+    }
+}
+
+void TerminalSession::beforeWait(const TextMachine& machine, Nanoseconds now, WaitKind kind) {
+    presentFrame(machine, now,
+                 kind == WaitKind::key ? Presenter::Urgency::showEverything : Presenter::Urgency::mayHoldPalette);
+}
+
+bool TerminalSession::showDue(const TextMachine& machine, Nanoseconds now) {
+    if (gone_) return false;
+    const bool first = !presenter_;
+    if (!settleProfile(now, false)) return false;
+    const std::optional<std::chrono::milliseconds> paletteDue = presenter_->heldPaletteDue();
+    // A terminal that is behind gets no frame until it has caught up.
+    if (!first && (sender_.behind() || (!redrawDue_ && !frameOwed_ && (!paletteDue || now < *paletteDue)))) {
+        return false;
+    }
+    presentFrame(machine, now, Presenter::Urgency::mayHoldPalette);
+    return true;
+}
+
+OutputWaits TerminalSession::outputWaits() const {
+    return {.descriptor = gone_ ? -1 : sender_.descriptor(),
+            .pendingHoldsWaits = !sender_.writesNeverBlock(),
+            .due = due(),
+            .followsTheClock = followsTheClock(),
+            .answerAwaitedUntil = gone_ ? std::nullopt : negotiation_.owedUntil(),
+            .gone = gone_};
+}
+
+std::optional<TerminalSession::Nanoseconds> TerminalSession::due() const {
+    if (gone_) return std::nullopt;
+    // Once the terminal owes no more answers, the first frame is due at once.
+    if (!presenter_) return negotiation_.owedUntil() ? negotiation_.firstFrameBy() : Nanoseconds(0);
+    // Answers given up are taken up as they are, when it is time.
+    const std::optional<Nanoseconds> answersGivenUp = learnedAll_ ? std::nullopt : negotiation_.owedUntil();
+    if (sender_.behind()) return answersGivenUp;
+    if (frameOwed_ || redrawDue_) return Nanoseconds(0);
+    const std::optional<Nanoseconds> paletteDue = presenter_->heldPaletteDue();
+    if (!paletteDue) return answersGivenUp;
+    if (!answersGivenUp) return paletteDue;
+    return std::min(*paletteDue, *answersGivenUp);
+}
+
+bool TerminalSession::followsTheClock() const { return !presenter_ || sender_.behind() || frameOwed_; }
+
+void TerminalSession::resize(const TextMachine& machine, Nanoseconds now) {
+    if (!presenter_) return;
+    presenter_->resize(querySize());
+    if (drawn_) presentFrame(machine, now, Presenter::Urgency::mayHoldPalette);
+}
+
+void TerminalSession::leave(const TextMachine& machine, Nanoseconds now) {
+    if (!presenter_ || !drawn_ || gone_) return;
+    // Everything the terminal has told is put back, though answers may still be owed.
+    learn(now);
+    // The last screen only for a terminal that keeps up; what puts it back in any case.
+    if (!sender_.behind()) presentFrame(machine, now, Presenter::Urgency::showEverything);
+    frame_.clear();
+    presenter_->leave(machine, frame_);
+    frameOwed_ = false;
+    send(frame_);
+}
+
+void TerminalSession::letGo() {
+    // A terminal that took nothing for that long is left as it is.
+    if (sender_.dropCutShort() && presenter_) presenter_->invalidate();
+    modes_.restore();
+}
+
+void TerminalSession::resume(const TextMachine& machine, Nanoseconds now) {
+    typedAhead_ += modes_.enterRaw();
+    if (!presenter_) return;
+    presenter_->resize(querySize());
+    if (drawn_) presentFrame(machine, now, Presenter::Urgency::showEverything);
+}
+
+void TerminalSession::send(std::string_view bytes) {
+    if (!gone_) sender_.send(bytes);
+}
+
+void TerminalSession::writePending() {
+    if (gone_) return;
+    switch (sender_.writePending()) {
+        case FrameSender::Written::asFarAsTaken:
+            break;
+        case FrameSender::Written::droppedToEnd:
+            if (presenter_) presenter_->invalidate();
+            break;
+        case FrameSender::Written::terminalFailed:
+            wentAway();
+            break;
+    }
+}
+
+}  // namespace zem
