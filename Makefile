@@ -70,7 +70,7 @@ install: all
 format:
 	tools/check-format --fix
 
-check-format:
+check-format: dependencies
 	tools/check-format
 
 clean:

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/text_console.h"
+#include "console/interface/text_console.h"
 #include "machine/text_machine.h"
 
 namespace zem {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/text_console.h"
+#include "console/interface/text_console.h"
 
 namespace zem {
 

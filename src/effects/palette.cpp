@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "machine/text_colours.h"
 #include "machine/vga_dac.h"
 
 namespace zem {

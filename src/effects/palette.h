@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "console/text_console.h"
-#include "machine/text_colours.h"
+#include "console/interface/dac_colours.h"
+#include "console/interface/text_console.h"
 
 namespace zem {
 

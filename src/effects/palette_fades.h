@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/text_console.h"
+#include "console/interface/text_console.h"
 #include "effects/palette.h"
 
 namespace zem {

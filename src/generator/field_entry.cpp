@@ -1,6 +1,6 @@
 #include "generator/field_entry.h"
 
-#include "machine/dos_keys.h"
+#include "console/interface/key_bytes.h"
 
 namespace zem {
 

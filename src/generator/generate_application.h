@@ -4,7 +4,7 @@
 #include <string>
 
 #include "appfile/application_file.h"
-#include "console/text_console.h"
+#include "console/interface/text_console.h"
 #include "effects/palette.h"
 #include "generator/script_step.h"
 

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "application/form_field.h"
-#include "machine/cursor_shape.h"
+#include "console/interface/cursor_shape.h"
 #include "pictures/screen_picture.h"
 
 namespace zem {

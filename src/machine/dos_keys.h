@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/interface/key_bytes.h"
+
 namespace zem {
 
 enum class NamedKey : std::uint8_t {
@@ -45,12 +47,6 @@ struct KeyModifiers {
 
     friend bool operator==(const KeyModifiers&, const KeyModifiers&) = default;
 };
-
-inline constexpr std::uint8_t ExtendedKeyPrefix = 0x00;
-// The bytes that Enter, Backspace and Escape give: CR, BS and ESC.
-inline constexpr std::uint8_t EnterKey = 0x0D;
-inline constexpr std::uint8_t BackspaceKey = 0x08;
-inline constexpr std::uint8_t EscapeKey = 0x1B;
 
 // The scan code for the key as the BIOS gives it with these modifiers. Alt wins over Control,
 // Control over Shift, as the BIOS tests them.

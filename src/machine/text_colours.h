@@ -5,19 +5,15 @@
 #include <array>
 #include <cstdint>
 
+#include "console/interface/dac_colours.h"
 #include "machine/vga_dac.h"
 
 namespace zem {
-
-inline constexpr int TextColourCount = 16;
 
 // The attribute controller's palette registers in the 16-colour text modes, which nothing
 // changes: text colour n is shown by DAC register AttributePalette[n].
 inline constexpr std::array<std::uint8_t, TextColourCount> AttributePalette = {
     0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-
-// The 16 text colours' DAC values, indexed by text colour 0-15, never by DAC register.
-using TextPalette = std::array<RgbTriple, TextColourCount>;
 
 // The text colours as the screen shows them now.
 TextPalette textPaletteOf(const VgaDac& dac);

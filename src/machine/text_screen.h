@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "machine/cell.h"
-#include "machine/cursor_shape.h"
+#include "console/interface/cell.h"
+#include "console/interface/cursor_shape.h"
 
 namespace zem {
 

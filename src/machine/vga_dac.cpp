@@ -28,17 +28,12 @@ void VgaDac::loadDefaultPalette() {
 void VgaDac::setColour(int dacRegister, RgbTriple colour) {
     colour = {static_cast<std::uint8_t>(colour.red & SixBits), static_cast<std::uint8_t>(colour.green & SixBits),
               static_cast<std::uint8_t>(colour.blue & SixBits)};
-    auto& slot = registers_[static_cast<std::size_t>(dacRegister & 0xFF)];
-    if (slot != colour) {
-        slot = colour;
-        ++changeCount_;
-    }
+    registers_[static_cast<std::size_t>(dacRegister & 0xFF)] = colour;
 }
 
 void VgaDac::portOut(std::uint16_t port, std::uint8_t value) {
     switch (port) {
         case PixelMaskPort:
-            if (pixelMask_ != value) ++changeCount_;
             pixelMask_ = value;
             break;
         case DacReadIndexPort:

@@ -7,17 +7,9 @@
 #include <array>
 #include <cstdint>
 
+#include "console/interface/dac_colours.h"
+
 namespace zem {
-
-// One DAC register: three 6-bit intensities, each 0-63, in the order the data port takes and
-// gives them.
-struct RgbTriple {
-    std::uint8_t red;
-    std::uint8_t green;
-    std::uint8_t blue;
-
-    friend bool operator==(const RgbTriple&, const RgbTriple&) = default;
-};
 
 inline constexpr std::uint16_t PixelMaskPort = 0x3C6;
 inline constexpr std::uint16_t DacReadIndexPort = 0x3C7;
@@ -38,8 +30,6 @@ public:
     const RgbTriple& colour(int dacRegister) const { return registers_[static_cast<std::size_t>(dacRegister & 0xFF)]; }
     void setColour(int dacRegister, RgbTriple colour);
     std::uint8_t pixelMask() const { return pixelMask_; }
-    // Counts every change of a register's value, so that a presenter can tell when to redraw.
-    std::uint64_t changeCount() const { return changeCount_; }
 
 private:
     enum class Mode : std::uint8_t { writing, reading };
@@ -51,7 +41,6 @@ private:
     Mode mode_ = Mode::writing;
     int component_ = 0;
     std::array<std::uint8_t, 3> pending_{};
-    std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace zem

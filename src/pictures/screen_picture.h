@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "console/text_console.h"
-#include "machine/cell.h"
+#include "console/interface/cell.h"
+#include "console/interface/text_console.h"
 
 namespace zem {
 

@@ -73,14 +73,5 @@ TEST(VgaDac, AModeSetReloadsTheDefaultsAndThePixelMaskIsKept) {
     EXPECT_EQ(dac.colour(7), (RgbTriple{42, 42, 42}));
 }
 
-TEST(VgaDac, CountsOnlyRealChanges) {
-    VgaDac dac;
-    const auto before = dac.changeCount();
-    dac.setColour(7, {42, 42, 42});
-    EXPECT_EQ(dac.changeCount(), before);
-    dac.setColour(7, {42, 42, 43});
-    EXPECT_EQ(dac.changeCount(), before + 1);
-}
-
 }  // namespace
 }  // namespace zem

@@ -3,6 +3,8 @@
 // it goes away, and when the run lets go of it. (A terminal that reads slowly or not at all:
 // stalled_terminal_test.cpp.)
 
+#include "terminal/session.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,7 +16,6 @@
 #include "machine/vga_dac.h"
 #include "support/test_pipe.h"
 #include "terminal/inquiry/profile.h"
-#include "terminal/session.h"
 
 namespace zem {
 namespace {

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/interface/cell.h"
 #include "console/machine_console.h"
-#include "machine/cell.h"
 #include "machine/text_colours.h"
 #include "terminal/output/colours.h"
 

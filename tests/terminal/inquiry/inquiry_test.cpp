@@ -1,6 +1,8 @@
 // The questions put to the terminal in one write, and which replies are taken as their answers:
 // only a well-formed answer to a question still owed, whenever it comes within the limit.
 
+#include "terminal/inquiry/inquiry.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "support/case_names.h"
-#include "terminal/inquiry/inquiry.h"
 
 namespace zem {
 namespace {

@@ -1,13 +1,14 @@
 // How the colour mode is chosen from what the terminal answered and from the environment, and
 // what of the answers is kept to be put back.
 
+#include "terminal/inquiry/profile.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
 #include "support/case_names.h"
-#include "terminal/inquiry/profile.h"
 
 namespace zem {
 namespace {

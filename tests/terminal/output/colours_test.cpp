@@ -1,10 +1,10 @@
 // The DAC's colours in 8 bits a channel, and the nearest of the 256 colours.
 
+#include "terminal/output/colours.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "terminal/output/colours.h"
 
 namespace zem {
 namespace {
