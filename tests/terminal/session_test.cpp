@@ -23,12 +23,12 @@ namespace {
 using test_support::TestPipe;
 
 // A terminal made of two pipes: what the program writes, and what the terminal sends it.
-class TerminalScreenTest : public ::testing::Test {
+class TerminalSessionTest : public ::testing::Test {
 protected:
     // The console on that terminal, keys and answers read from it.
     struct TerminalRun {
         // The encoding `chosen`, the Linux console is asked nothing.
-        TerminalRun(TerminalScreenTest& test, const std::string& term,
+        TerminalRun(TerminalSessionTest& test, const std::string& term,
                     std::optional<TextEncoding> chosen = std::nullopt)
             : terminal({.outputFd = test.output.writeEnd(),
                         .keyboardFd = test.input.readEnd(),
@@ -52,7 +52,7 @@ protected:
     TestPipe input;
 };
 
-TEST_F(TerminalScreenTest, AFadesLastPaletteIsOnTheTerminalBeforeTheNextSceneIsDrawn) {
+TEST_F(TerminalSessionTest, AFadesLastPaletteIsOnTheTerminalBeforeTheNextSceneIsDrawn) {
     // The Linux console by its name: palette mode; its encoding given, no question to wait for.
     TerminalRun run(*this, "linux", TextEncoding::utf8);
     RealTimeConsole& console = run.console;
@@ -69,7 +69,7 @@ TEST_F(TerminalScreenTest, AFadesLastPaletteIsOnTheTerminalBeforeTheNextSceneIsD
     console.finish();
 }
 
-TEST_F(TerminalScreenTest, TheRunGoesOnWhileTheTerminalIsAskedAndDrawsOnceItAnswers) {
+TEST_F(TerminalSessionTest, TheRunGoesOnWhileTheTerminalIsAskedAndDrawsOnceItAnswers) {
     const auto asked = std::chrono::steady_clock::now();
     TerminalRun run(*this, "xterm-256color");
     RealTimeConsole& console = run.console;
@@ -89,7 +89,7 @@ TEST_F(TerminalScreenTest, TheRunGoesOnWhileTheTerminalIsAskedAndDrawsOnceItAnsw
     console.finish();
 }
 
-TEST_F(TerminalScreenTest, ARunEndedAtOnceStillTakesInTheTerminalsAnswer) {
+TEST_F(TerminalSessionTest, ARunEndedAtOnceStillTakesInTheTerminalsAnswer) {
     {
         TerminalRun run(*this, "xterm-256color");
         terminalSends("\x1B]4;0;rgb:0000/0000/0000\x1B\\\x1B[?1;2c");
@@ -98,7 +98,7 @@ TEST_F(TerminalScreenTest, ARunEndedAtOnceStillTakesInTheTerminalsAnswer) {
     EXPECT_FALSE(inputLeftUnread()) << "left unread, the answer would reach the shell as typed text";
 }
 
-TEST_F(TerminalScreenTest, TheTerminalGoingAwayEndsTheRunAsAHangUp) {
+TEST_F(TerminalSessionTest, TheTerminalGoingAwayEndsTheRunAsAHangUp) {
     TerminalRun run(*this, "linux", TextEncoding::utf8);
     input.closeWriteEnd();
     try {
@@ -121,7 +121,7 @@ void twoWaits(RealTimeConsole& console) {
     console.finish();
 }
 
-TEST_F(TerminalScreenTest, ATerminalThatTakesItsOutputSlowlyGetsWholeFramesInOrder) {
+TEST_F(TerminalSessionTest, ATerminalThatTakesItsOutputSlowlyGetsWholeFramesInOrder) {
     std::string atOnce;
     {
         TestPipe freeOutput;

@@ -3,7 +3,7 @@
 // characters, ESC with one byte, control sequences (CSI, SS3 and the Linux console's ESC [ [)
 // with their parameters, and the strings of its answers (OSC, DCS). An incomplete sequence is
 // held until more comes or it is settled; a malformed one is dropped. Bytes may arrive split
-// anywhere. The states and transitions are one constant row list (input_sequence_reader.cpp),
+// anywhere. The states and transitions are one constant row list (sequence_reader.cpp),
 // built into a table for each input encoding.
 //
 // Two ESC bytes are read for what follows them: ESC ESC and a sequence is Alt with a key as

@@ -1,6 +1,6 @@
 #pragma once
 // What a terminal can show, and what to put back at the end, chosen from its answers to the
-// program's questions (terminal_inquiry.h) and from the environment where it does not answer.
+// program's questions (inquiry.h) and from the environment where it does not answer.
 // The palette is set only where the terminal is known to show the sets on screen.
 
 #include <array>

@@ -2,7 +2,7 @@
 // The terminal's answers to the program's queries, as the input reader finds them among what
 // the terminal sends: OSC and DCS strings, the device attributes (DA), mode reports and a
 // cursor position report. Which of them answer a question still owed, and what they say, is
-// the inquiry's to judge (terminal_inquiry.h).
+// the inquiry's to judge (inquiry.h).
 
 #include <chrono>
 #include <cstdint>
@@ -29,7 +29,7 @@ struct TerminalReply {
     friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
 };
 
-// The answers the terminal still owes, as the screen that asked for them knows.
+// The answers the terminal still owes, as the inquiry that asked for them knows.
 struct AwaitedAnswers {
     std::chrono::milliseconds until;  // given up then
     std::optional<int> cursorRow;     // a cursor position report is owed, for this row
