@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zem {
@@ -50,8 +52,9 @@ struct ArgumentFault {
     friend bool operator==(const ArgumentFault&, const ArgumentFault&) = default;
 };
 
-// The options and operands up to the first fault, each in the order given. A program looks at
-// its options before the fault, so that of two things wrong it names the one given first.
+// The options and operands up to the first fault, each in the order given, as views of the
+// arguments read. A program looks at its options before the fault, so that of two things wrong
+// it names the one given first.
 template <typename Option>
 struct ReadArguments {
     std::vector<GivenOption<Option>> options;
@@ -59,7 +62,8 @@ struct ReadArguments {
     std::optional<ArgumentFault> fault;
 };
 
-// One argument by its spelling alone, before any program's table is looked at.
+// One argument by its spelling alone, before any program's table is looked at: the rules above
+// that hold whatever options a program has.
 struct ArgumentForm {
     enum class Kind : std::uint8_t { operand, endOfOptions, option };
     Kind kind = Kind::operand;
