@@ -13,7 +13,6 @@
 #include "console/verbatim_output.h"
 #include "generator/generate_application.h"
 #include "host/signal_inbox.h"
-#include "host/standard_error.h"
 #include "program/program_frame.h"
 #include "terminal/input/terminfo_keys.h"
 #include "terminal/session.h"
@@ -40,8 +39,7 @@ zem::RunEnd runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbo
         // Ended like a signal: what was typed is written out and the terminal put back first.
         closeApplicationFile(run.file);
         console.finish();
-        zem::writeStandardError("zemapp: out of memory; what was typed so far is in ZEM.APP\n");
-        return {1, std::nullopt};
+        return {zem::reportOutOfMemory(), std::nullopt};
     }
 }
 

@@ -1,13 +1,10 @@
 #include "generator/generate_application.h"
 
-#include <string>
-
 #include "appfile/banner.h"
 #include "effects/captions.h"
 #include "effects/palette_fades.h"
 #include "generator/field_entry.h"
 #include "generator/generator_script.h"
-#include "host/standard_error.h"
 #include "pictures/screen_picture.h"
 
 namespace zem {
@@ -93,22 +90,6 @@ RunOutcome generateApplication(GeneratorRun& run) {
 RunOutcome generateApplication(TextConsole& console) {
     GeneratorRun run{console};
     return generateApplication(run);
-}
-
-int reportOutcome(const RunOutcome& outcome) {
-    switch (outcome.kind) {
-        case RunOutcome::Kind::complete:
-            return 0;
-        case RunOutcome::Kind::fileNotCreated:
-            writeStandardError("zemapp: cannot write " + std::string(ApplicationFileName) + ": " + outcome.reason +
-                               "\n");
-            return 1;
-        case RunOutcome::Kind::fileIncomplete:
-            writeStandardError("zemapp: " + std::string(ApplicationFileName) + " is incomplete: " + outcome.reason +
-                               "\n");
-            return 1;
-    }
-    return 1;
 }
 
 }  // namespace zem

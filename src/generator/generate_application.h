@@ -17,7 +17,8 @@ struct GeneratorRun {
     PaletteSnapshot snapshot{};
 };
 
-// How the run ended, as far as the applicant's file goes.
+// How the run ended, as far as the applicant's file goes. The generator only gives it: the
+// program around it puts it into words and an exit status.
 struct RunOutcome {
     enum class Kind { complete, fileNotCreated, fileIncomplete };
     Kind kind = Kind::complete;
@@ -30,8 +31,5 @@ void performStep(GeneratorRun& run, const ScriptStep& step);
 // that cannot be made stops the run before anything is shown, so that no answer is typed in vain.
 RunOutcome generateApplication(TextConsole& console);
 RunOutcome generateApplication(GeneratorRun& run);
-
-// Says on standard error what went wrong with the file, and gives the exit status.
-int reportOutcome(const RunOutcome& outcome);
 
 }  // namespace zem

@@ -2,22 +2,22 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
-#include "program/shown_text.h"
+#include "options/argument_reader.h"
+#include "program/messages.h"
+#include "program/standard_error.h"
 
 namespace zem {
 namespace {
 
-struct NamedOption {
-    std::string_view name;
-    ProgramRequest request;
-};
+enum class ProgramOption { help, version, encoding };
 
-constexpr NamedOption Options[] = {
-    {"--help", ProgramRequest::showHelp},
-    {"--version", ProgramRequest::showVersion},
+constexpr OptionSpelling<ProgramOption> ProgramOptions[] = {
+    {"-h", ProgramOption::help},
+    {"--help", ProgramOption::help},
+    {"--version", ProgramOption::version},
+    {"--encoding", ProgramOption::encoding, true},
 };
 
 struct NamedEncoding {
@@ -25,7 +25,6 @@ struct NamedEncoding {
     TextEncoding encoding;
 };
 
-constexpr std::string_view EncodingOption = "--encoding";
 constexpr NamedEncoding Encodings[] = {
     {"utf-8", TextEncoding::utf8},
     {"cp437", TextEncoding::codePage437},
@@ -34,13 +33,6 @@ constexpr NamedEncoding Encodings[] = {
 constexpr int ExitAnswered = 0;
 constexpr int ExitOutputFailed = 1;
 
-std::optional<ProgramRequest> requestNamed(std::string_view argument) {
-    for (const NamedOption& option : Options) {
-        if (option.name == argument) return option.request;
-    }
-    return std::nullopt;
-}
-
 std::optional<TextEncoding> encodingNamed(std::string_view name) {
     for (const NamedEncoding& encoding : Encodings) {
         if (encoding.name == name) return encoding.encoding;
@@ -48,63 +40,55 @@ std::optional<TextEncoding> encodingNamed(std::string_view name) {
     return std::nullopt;
 }
 
-void writeText(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
-
 // Help and version go out whole or the status says they did not.
 int answerOnStandardOutput(std::string_view text) {
-    writeText(stdout, text);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return ExitAnswered;
-    const int error = errno;
-    std::fprintf(stderr, "zemapp: cannot write to standard output: %s\n", std::strerror(error));
+    writeStandardError(standardOutputFailedMessage(errno));
     return ExitOutputFailed;
 }
 
 }  // namespace
 
-std::string programVersionLine() { return std::string("zemapp ") + ZEM_PROGRAM_VERSION; }
-
 std::variant<CommandLine, UnknownArgument, UnknownEncoding> readCommandLine(
     std::span<const std::string_view> arguments) {
+    const ReadArguments<ProgramOption> read =
+        readArguments<ProgramOption>(arguments, ProgramOptions, Operands::refused);
     CommandLine line;
-    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
-        // --encoding NAME or --encoding=NAME; the last one said counts.
-        if (*argument == EncodingOption || argument->starts_with(std::string(EncodingOption) + "=")) {
-            const bool joined = *argument != EncodingOption;
-            if (!joined && std::next(argument) == arguments.end()) return UnknownEncoding{""};
-            const std::string_view name = joined ? argument->substr(EncodingOption.size() + 1) : *++argument;
-            const std::optional<TextEncoding> encoding = encodingNamed(name);
-            if (!encoding) return UnknownEncoding{std::string(name)};
-            line.encoding = encoding;
-            continue;
+    for (const GivenOption<ProgramOption>& given : read.options) {
+        switch (given.option) {
+            case ProgramOption::help:
+            case ProgramOption::version:
+                // The first option asked for is the one answered.
+                if (line.request == ProgramRequest::run) {
+                    line.request =
+                        given.option == ProgramOption::help ? ProgramRequest::showHelp : ProgramRequest::showVersion;
+                }
+                break;
+            case ProgramOption::encoding:
+                // The last one said counts.
+                line.encoding = encodingNamed(given.value);
+                if (!line.encoding) return UnknownEncoding{std::string(given.value)};
+                break;
         }
-        const std::optional<ProgramRequest> named = requestNamed(*argument);
-        if (!named) return UnknownArgument{std::string(*argument)};
-        // The first option asked for is the one answered.
-        if (line.request == ProgramRequest::run) line.request = *named;
+    }
+    if (read.fault) {
+        // --encoding is the one option that takes a value.
+        if (read.fault->kind == ArgumentFault::Kind::missingValue) return UnknownEncoding{""};
+        return UnknownArgument{std::string(read.fault->argument)};
     }
     return line;
-}
-
-std::string unknownArgumentMessage(const UnknownArgument& unknown) {
-    return "zemapp: unknown option '" + shownText(unknown.argument) + "'\n";
-}
-
-std::string unknownEncodingMessage(const UnknownEncoding& unknown) {
-    if (unknown.name.empty()) return "zemapp: --encoding takes utf-8 or cp437\n";
-    return "zemapp: --encoding takes utf-8 or cp437, not '" + shownText(unknown.name) + "'\n";
 }
 
 CommandLineAnswer answerCommandLine(int argc, char* argv[]) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const auto read = readCommandLine(arguments);
     if (const auto* unknown = std::get_if<UnknownArgument>(&read)) {
-        writeText(stderr, unknownArgumentMessage(*unknown));
-        writeText(stderr, ProgramUsageLine);
+        writeStandardError(unknownArgumentMessage(unknown->argument) + std::string(ProgramUsageLine));
         return {ExitWrongArguments, std::nullopt};
     }
     if (const auto* unknown = std::get_if<UnknownEncoding>(&read)) {
-        writeText(stderr, unknownEncodingMessage(*unknown));
-        writeText(stderr, ProgramUsageLine);
+        writeStandardError(unknownEncodingMessage(unknown->name) + std::string(ProgramUsageLine));
         return {ExitWrongArguments, std::nullopt};
     }
     const CommandLine& line = std::get<CommandLine>(read);

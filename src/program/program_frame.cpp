@@ -1,16 +1,12 @@
 #include "program/program_frame.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
-#include "appfile/previous_application.h"
-#include "generator/generate_application.h"
-#include "host/standard_error.h"
 #include "program/command_line.h"
+#include "program/messages.h"
+#include "program/standard_error.h"
 #include "program/start_conditions.h"
 #include "program/terminal_kind.h"
 #include "terminal/input/terminfo_keys.h"
@@ -19,26 +15,9 @@ namespace zem {
 namespace {
 
 constexpr int ExitStartFailed = 1;
-
-struct SignalName {
-    int signal;
-    std::string_view name;
-};
-
-// The signals that end a run, by the names a user sends them with.
-constexpr SignalName EndingSignalNames[] = {
-    {SIGTERM, "SIGTERM"},
-    {SIGHUP, "SIGHUP"},
-    {SIGINT, "SIGINT"},
-    {SIGQUIT, "SIGQUIT"},
-};
-
-std::string signalName(int signal) {
-    for (const SignalName& known : EndingSignalNames) {
-        if (known.signal == signal) return std::string(known.name);
-    }
-    return "signal " + std::to_string(signal);
-}
+constexpr int ExitComplete = 0;
+constexpr int ExitFileFailed = 1;
+constexpr int ExitOutOfMemory = 1;
 
 ProgramStart endingWith(int status) {
     ProgramStart start;
@@ -46,15 +25,13 @@ ProgramStart endingWith(int status) {
     return start;
 }
 
-void writeError(const std::string& text) { writeStandardError(text); }
-
 }  // namespace
 
 ProgramStart startProgram(int argc, char* argv[]) {
     const CommandLineAnswer answer = answerCommandLine(argc, argv);
     if (answer.exitStatus) return endingWith(*answer.exitStatus);
     if (const int error = fillClosedStandardDescriptors(); error != 0) {
-        std::fprintf(stderr, "zemapp: cannot open /dev/null: %s\n", std::strerror(error));
+        writeStandardError(nullDeviceFailedMessage(error));
         return endingWith(ExitStartFailed);
     }
     takeWriteFailuresAsResults();
@@ -62,13 +39,14 @@ ProgramStart startProgram(int argc, char* argv[]) {
     int screenFd = -1;
     if (console.screen != ConsoleChoice::Screen::none) {
         const std::optional<bool> placesTheCursor = terminfoPlacesTheCursor(TerminfoPlaces::fromProcess());
-        if (const std::optional<std::string> refusal = refusalOfTerminal(std::getenv("TERM"), placesTheCursor)) {
-            writeError(*refusal);
+        const char* term = std::getenv("TERM");
+        if (const std::optional<TerminalRefusal> refusal = refusalOfTerminal(term, placesTheCursor)) {
+            writeStandardError(terminalRefusalMessage(*refusal, term != nullptr ? term : ""));
             return endingWith(ExitStartFailed);
         }
         screenFd = openScreen(console);
         if (screenFd < 0) {
-            std::fprintf(stderr, "zemapp: cannot open the terminal /dev/tty: %s\n", std::strerror(errno));
+            writeStandardError(controllingTerminalFailedMessage(errno));
             return endingWith(ExitStartFailed);
         }
     }
@@ -79,16 +57,19 @@ ProgramStart startProgram(int argc, char* argv[]) {
     return {std::nullopt, std::move(file), console, screenFd, answer.encoding};
 }
 
-std::string unfinishedRunMessage(int signal, bool fileWhole) {
-    return "zemapp: ended early by " + signalName(signal) +
-           (fileWhole ? "; ZEM.APP holds the answers typed so far\n" : "\n");
+int reportOutcome(const RunOutcome& outcome) {
+    if (const std::optional<std::string> message = runOutcomeMessage(outcome)) writeStandardError(*message);
+    return outcome.kind == RunOutcome::Kind::complete ? ExitComplete : ExitFileFailed;
+}
+
+int reportOutOfMemory() {
+    writeStandardError(outOfMemoryMessage());
+    return ExitOutOfMemory;
 }
 
 int finishProgram(const RunEnd& end, bool previousKept) {
-    if (end.endingSignal) writeError(unfinishedRunMessage(*end.endingSignal, end.fileWhole));
-    if (previousKept) {
-        writeError("zemapp: the previous application is kept as " + std::string(PreviousApplicationFileName) + "\n");
-    }
+    if (end.endingSignal) writeStandardError(unfinishedRunMessage(*end.endingSignal, end.fileWhole));
+    if (previousKept) writeStandardError(previousKeptMessage());
     return end.status;
 }
 

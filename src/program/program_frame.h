@@ -4,9 +4,9 @@
 // drawn and the terminal is never touched for a run that cannot go well.
 
 #include <optional>
-#include <string>
 
 #include "appfile/prepared_application_file.h"
+#include "generator/generate_application.h"
 #include "program/console_choice.h"
 #include "text/text_encoding.h"
 
@@ -33,9 +33,13 @@ struct RunEnd {
     bool fileWhole = true;
 };
 
-// "zemapp: ended early by SIGINT; ZEM.APP holds the answers typed so far", the second half
-// only where the file is whole (a failed write has been reported already).
-std::string unfinishedRunMessage(int signal, bool fileWhole);
+// What the generator says of the run, on standard error where something went wrong with the
+// file; gives the exit status.
+int reportOutcome(const RunOutcome& outcome);
+
+// That the memory ran out during the run, said once the file is written out and the terminal
+// put back; gives the exit status.
+int reportOutOfMemory();
 
 // The program's last words, after the run's own: that the run did not finish, and that the
 // application ZEM.APP held is kept. Gives back the run's exit status.

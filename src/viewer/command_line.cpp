@@ -1,7 +1,8 @@
 #include "viewer/command_line.h"
 
-#include <optional>
+#include <algorithm>
 
+#include "options/argument_reader.h"
 #include "viewer/visible_text.h"
 
 #ifndef ZEMVIEW_VERSION
@@ -11,37 +12,36 @@
 namespace zem {
 namespace {
 
-struct FormatOption {
-    std::string_view name;
-    OutputFormat format;
+enum class ViewerOption { help, version, asTyped, json, csv, csvExact };
+
+constexpr OptionSpelling<ViewerOption> ViewerOptionSpellings[] = {
+    {"-h", ViewerOption::help},
+    {"--help", ViewerOption::help},
+    {"--version", ViewerOption::version},
+    {"--as-typed", ViewerOption::asTyped},
+    {"--json", ViewerOption::json},
+    {"--csv", ViewerOption::csv},
+    {"--csv-exact", ViewerOption::csvExact},
 };
 
-constexpr FormatOption FormatOptions[] = {
-    {"--as-typed", OutputFormat::asTyped},
-    {"--json", OutputFormat::json},
-    {"--csv", OutputFormat::csv},
-    {"--csv-exact", OutputFormat::csvExact},
-};
+// So an argument the reader cannot take is always an option not known.
+static_assert(std::ranges::none_of(ViewerOptionSpellings, &OptionSpelling<ViewerOption>::takesValue));
 
-struct RequestOption {
-    std::string_view name;
-    ViewerRequest request;
-};
-
-constexpr RequestOption RequestOptions[] = {
-    {"-h", ViewerRequest::help},
-    {"--help", ViewerRequest::help},
-    {"--version", ViewerRequest::version},
-};
-
-constexpr std::string_view EndOfOptions = "--";
-
-template <typename Option>
-const Option* optionNamed(std::span<const Option> options, std::string_view name) {
-    for (const Option& option : options) {
-        if (option.name == name) return &option;
+std::optional<OutputFormat> formatOf(ViewerOption option) {
+    switch (option) {
+        case ViewerOption::help:
+        case ViewerOption::version:
+            return std::nullopt;
+        case ViewerOption::asTyped:
+            return OutputFormat::asTyped;
+        case ViewerOption::json:
+            return OutputFormat::json;
+        case ViewerOption::csv:
+            return OutputFormat::csv;
+        case ViewerOption::csvExact:
+            return OutputFormat::csvExact;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -49,29 +49,28 @@ const Option* optionNamed(std::span<const Option> options, std::string_view name
 std::string versionLine() { return std::string("zemview ") + ZEMVIEW_VERSION + "\n"; }
 
 std::variant<ViewerOptions, UsageError> parseCommandLine(std::span<const std::string_view> arguments) {
+    const ReadArguments<ViewerOption> read =
+        readArguments<ViewerOption>(arguments, ViewerOptionSpellings, Operands::taken);
     ViewerOptions options;
     std::string_view chosenFormat;
-    bool optionsEnded = false;
-    for (const std::string_view argument : arguments) {
-        if (optionsEnded || !argument.starts_with('-') || argument == StandardInputName) {
-            options.files.emplace_back(argument);
-        } else if (argument == EndOfOptions) {
-            optionsEnded = true;
-        } else if (const auto* request = optionNamed<RequestOption>(RequestOptions, argument)) {
-            // The first request counts.
-            if (options.request == ViewerRequest::view) options.request = request->request;
-        } else if (const auto* format = optionNamed<FormatOption>(FormatOptions, argument)) {
-            if (!chosenFormat.empty() && chosenFormat != argument) {
-                return UsageError{std::string(chosenFormat) + " and " + std::string(argument) +
+    for (const GivenOption<ViewerOption>& given : read.options) {
+        if (const std::optional<OutputFormat> format = formatOf(given.option)) {
+            if (!chosenFormat.empty() && chosenFormat != given.spelling) {
+                return UsageError{std::string(chosenFormat) + " and " + std::string(given.spelling) +
                                   " cannot be used together"};
             }
-            chosenFormat = argument;
-            options.format = format->format;
-        } else {
-            // The argument may hold anything, control bytes too; it is shown like a file name.
-            return UsageError{"unknown option '" + visibleFileName(argument, TokenMarking::plain) + "'"};
+            chosenFormat = given.spelling;
+            options.format = *format;
+        } else if (options.request == ViewerRequest::view) {
+            // The first request counts.
+            options.request = given.option == ViewerOption::help ? ViewerRequest::help : ViewerRequest::version;
         }
     }
+    if (read.fault) {
+        // The argument may hold anything, control bytes too; it is shown like a file name.
+        return UsageError{"unknown option '" + visibleFileName(read.fault->argument, TokenMarking::plain) + "'"};
+    }
+    options.files.assign(read.operands.begin(), read.operands.end());
     if (options.request == ViewerRequest::view && options.files.empty()) return UsageError{"no file given"};
     return options;
 }

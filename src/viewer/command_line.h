@@ -1,6 +1,7 @@
 #pragma once
 // zemview's arguments: one way of showing, then the files; or a request for the help or the
-// version, which reads no file.
+// version, which reads no file. They are read as zemapp reads its own
+// (options/argument_reader.h); the table of options and the words are zemview's.
 
 #include <span>
 #include <string>

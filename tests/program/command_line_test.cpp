@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "program/messages.h"
 #include "support/program_run.h"
 #include "support/temp_directory.h"
 
@@ -62,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadingCase{"version", {"--version"}, ProgramRequest::showVersion},
                       ReadingCase{"the first option asked for", {"--version", "--help"}, ProgramRequest::showVersion},
                       ReadingCase{"an unknown option", {"-x"}, std::string("-x")},
-                      ReadingCase{"no short help", {"-h"}, std::string("-h")},
+                      ReadingCase{"short help", {"-h"}, ProgramRequest::showHelp},
+                      ReadingCase{"short help then version", {"-h", "--version"}, ProgramRequest::showHelp},
+                      ReadingCase{"no short options run together", {"-hh"}, std::string("-hh")},
+                      ReadingCase{"no value for a question", {"--help=yes"}, std::string("--help=yes")},
+                      ReadingCase{"no file from standard input", {"-"}, std::string("-")},
                       ReadingCase{"no end of options", {"--"}, std::string("--")},
                       ReadingCase{"a file name", {"ZEM.APP"}, std::string("ZEM.APP")},
                       ReadingCase{"an empty argument", {""}, std::string("")},
@@ -153,6 +158,7 @@ TEST_P(ProgramArguments, AreAnsweredWithoutARun) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramArguments,
     ::testing::Values(AnswerCase{"help", {"--help"}, 0, Usage + std::string(ProgramHelpText), ""},
+                      AnswerCase{"short help", {"-h"}, 0, Usage + std::string(ProgramHelpText), ""},
                       AnswerCase{"version", {"--version"}, 0, "zemapp 1.0\n", ""},
                       AnswerCase{"an unknown option", {"-x"}, 2, "", "zemapp: unknown option '-x'\n" + Usage},
                       AnswerCase{"a file name", {"ZEM.APP"}, 2, "", "zemapp: unknown option 'ZEM.APP'\n" + Usage},
@@ -178,7 +184,8 @@ TEST_F(ProgramArgumentsTest, HelpThatCannotBeWrittenIsAFailure) {
 
 TEST(ProgramHelp, SaysWhatTheProgramDoesItsFileItsOptionsAndItsManual) {
     const std::string help(ProgramHelpText);
-    for (const char* needed : {"ZEM.APP", "ZEM.APP~", "--encoding utf-8|cp437", "--help", "--version", "man zemapp"}) {
+    for (const char* needed :
+         {"ZEM.APP", "ZEM.APP~", "--encoding utf-8|cp437", "-h, --help", "--version", "man zemapp"}) {
         EXPECT_NE(help.find(needed), std::string::npos) << needed;
     }
 }

@@ -1,4 +1,4 @@
-#include "host/standard_error.h"
+#include "program/standard_error.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,0 +1,16 @@
+#pragma once
+// The one way zemapp's messages (program/messages.h) reach standard error. Most come at the
+// end, after the terminal is put back, and a terminal that has stopped reading (a stalled link)
+// must not hold the end of the program for ever: on a terminal a message is given at most
+// MessageTimeout to go out. The ones at the start keep to the same bound.
+
+#include <chrono>
+#include <string_view>
+
+namespace zem {
+
+inline constexpr std::chrono::milliseconds MessageTimeout{1000};
+
+void writeStandardError(std::string_view text);
+
+}  // namespace zem
