@@ -4,10 +4,17 @@
 #include <cstdio>
 #include <vector>
 
-#include "harness/xterm_palette.h"
+#include "testbed/xterm_palette.h"
 
 namespace zem::bench {
 namespace {
+
+using testbed::PaletteEntries;
+using testbed::Rgb;
+using testbed::SequenceKind;
+using testbed::XtermBackground;
+using testbed::xtermDefaultColour;
+using testbed::XtermForeground;
 
 struct ControlSequenceReply {
     std::string_view body;

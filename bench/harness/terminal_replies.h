@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "harness/output_scanner.h"
+#include "testbed/output_scanner.h"
 
 namespace zem::bench {
+
+using testbed::EscapeSequence;
 
 enum class Answering : std::uint8_t { likeXterm, never };
 

@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "harness/output_scanner.h"
+#include "testbed/output_scanner.h"
 
 namespace zem::bench {
 namespace {
+
+using testbed::OutputScanner;
+using testbed::ScannerSink;
+using testbed::SequenceKind;
 
 constexpr std::int64_t NsPerMs = 1'000'000;
 // A new terminal is in line mode; the program has this long to take it over.

@@ -6,11 +6,14 @@
 
 #include <string>
 
-#include "harness/output_scanner.h"
 #include "support/case_names.h"
+#include "testbed/output_scanner.h"
 
 namespace zem::bench {
 namespace {
+
+using testbed::OutputScanner;
+using testbed::ScannerSink;
 
 // The one sequence in the bytes.
 EscapeSequence sequenceIn(std::string_view bytes) {

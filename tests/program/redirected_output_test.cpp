@@ -89,7 +89,7 @@ TEST_P(OutputRedirectedKeysFromTheTerminal, DrawsOnTheTerminalAndTakesItsKeys) {
     expected.performAll();
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), expected.file());
     EXPECT_TRUE(result.modesAsFound);
-    const bench::ScreenModel shown = test_support::shownAfter(result.written);
+    const testbed::ScreenModel shown = test_support::shownAfter(result.written);
     EXPECT_EQ(test_support::rowShown(shown, 19), std::string(27, ' ') + "APPLICATION COMPLETE")
         << "the completion picture on the terminal";
     switch (to) {
