@@ -7,10 +7,12 @@
 #include <cerrno>
 
 #include "testbed/output_scanner.h"
+#include "testbed/terminal_answerer.h"
 
 namespace zem::bench {
 namespace {
 
+using testbed::EscapeSequence;
 using testbed::OutputScanner;
 using testbed::ScannerSink;
 using testbed::SequenceKind;
@@ -90,7 +92,7 @@ void writeAll(int fd, std::string_view bytes) {
 class SessionSink final : public ScannerSink {
 public:
     SessionSink(int terminalFd, Answering answering, RecordedRun& run)
-        : terminalFd_(terminalFd), answering_(answering), run_(run) {}
+        : terminalFd_(terminalFd), answerer_(playedTerminal(answering)), run_(run) {}
 
     void readAt(std::int64_t ns) { chunkNs_ = ns; }
     void expect(char glyph, std::size_t key) { awaited_ = Awaited{glyph, key}; }
@@ -98,6 +100,7 @@ public:
     bool awaiting() const { return awaited_.has_value(); }
 
     void text(std::uint8_t byte) override {
+        answerer_.text(byte);
         if (awaited_ && static_cast<char>(byte) == awaited_->glyph) {
             run_.keys[awaited_->key].echoNs = chunkNs_;
             awaited_.reset();
@@ -105,9 +108,8 @@ public:
     }
     void control(std::uint8_t) override {}
     void sequence(const EscapeSequence& sequence) override {
-        if (!isQuery(sequence)) return;
-        const std::optional<std::string> reply =
-            answering_ == Answering::likeXterm ? xtermReplyTo(sequence) : std::nullopt;
+        const std::optional<std::string> reply = answerer_.answer(sequence);
+        if (!testbed::isQuery(sequence)) return;
         if (reply) {
             writeAll(terminalFd_, *reply);
             ++run_.queriesAnswered;
@@ -127,7 +129,7 @@ private:
     };
 
     int terminalFd_;
-    Answering answering_;
+    testbed::TerminalAnswerer answerer_;
     RecordedRun& run_;
     std::int64_t chunkNs_ = 0;
     std::optional<Awaited> awaited_;

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the built program on a new pseudo-terminal that answers its questions as a measured
-// terminal does (answering_terminal.h), over a line as slow as a test asks: the answers go out
+// terminal does (testbed/answering_terminals.h), over a line as slow as a test asks: the answers go out
 // some time after the questions came, in pieces with gaps between them. Keys are typed some
 // time after the program has written its first byte (at once: ahead of the answers, as a user
 // who types at once); a signal may end the run early. Kept: every byte the program wrote, and what it left unread on
@@ -19,10 +19,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "support/answering_terminal.h"
 #include "support/pseudo_terminal.h"
+#include "testbed/answering_terminals.h"
+#include "testbed/terminal_answerer.h"
 
 namespace zem::test_support {
 
@@ -36,7 +38,7 @@ struct AnsweringTerminalLaunch {
     std::string program;
     std::vector<std::string> arguments{};
     std::filesystem::path directory;
-    AnsweringTerminal terminal;
+    testbed::AnsweringTerminal terminal;
     SlowAnswers answers{};
     std::string keys{};
     std::chrono::milliseconds keysAfter{0};  // from the program's first byte
@@ -66,11 +68,11 @@ inline AnsweringTerminalResult runOnAnsweringTerminal(const AnsweringTerminalLau
     const pid_t child = ::fork();
     if (child == 0) {
         takeTheTerminal(slave, launch.directory);
-        const auto setOrUnset = [](const char* name, const std::string& value) {
+        const auto setOrUnset = [](const char* name, std::string_view value) {
             if (value.empty()) {
                 ::unsetenv(name);
             } else {
-                ::setenv(name, value.c_str(), 1);
+                ::setenv(name, std::string(value).c_str(), 1);
             }
         };
         setOrUnset("TERM", launch.terminal.term);
@@ -129,7 +131,7 @@ inline AnsweringTerminalResult runOnAnsweringTerminal(const AnsweringTerminalLau
             const std::size_t last = result.written.find("\x1B[c");
             if (last != std::string::npos) {
                 result.questions = result.written.substr(0, last + 3);
-                answers = answersTo(launch.terminal, result.questions);
+                answers = testbed::answersTo(launch.terminal, result.questions);
                 nextPiece = Clock::now() + launch.answers.after;
             }
         }
