@@ -8,6 +8,7 @@
 
 #include "testbed/output_scanner.h"
 #include "testbed/terminal_answerer.h"
+#include "testbed/terminal_io.h"
 
 namespace zem::bench {
 namespace {
@@ -16,6 +17,7 @@ using testbed::EscapeSequence;
 using testbed::OutputScanner;
 using testbed::ScannerSink;
 using testbed::SequenceKind;
+using testbed::writeAll;
 
 constexpr std::int64_t NsPerMs = 1'000'000;
 // A new terminal is in line mode; the program has this long to take it over.
@@ -70,22 +72,6 @@ std::string printable(const EscapeSequence& sequence) {
     if (sequence.terminator == "\a") shown += "\\a";
     if (sequence.terminator == "\x1B\\") shown += "\\e\\";
     return shown;
-}
-
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written < 0 && errno == EAGAIN) {
-            pollfd writable{fd, POLLOUT, 0};
-            poll(&writable, 1, 100);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;  // the program has gone
-        }
-    }
 }
 
 // Answers the queries in the output as they arrive and watches for the echo of a timed key.

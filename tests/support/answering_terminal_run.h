@@ -22,9 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "support/pseudo_terminal.h"
 #include "testbed/answering_terminals.h"
+#include "testbed/pseudo_terminal.h"
 #include "testbed/terminal_answerer.h"
+#include "testbed/terminal_io.h"
 
 namespace zem::test_support {
 
@@ -57,17 +58,17 @@ struct AnsweringTerminalResult {
 inline AnsweringTerminalResult runOnAnsweringTerminal(const AnsweringTerminalLaunch& launch) {
     using Clock = std::chrono::steady_clock;
     AnsweringTerminalResult result;
-    const PseudoTerminal terminal = openPseudoTerminal(80, 25);
-    const int master = terminal.master;
-    const int slave = terminal.slave;
-    if (master < 0) return result;
+    const std::optional<testbed::PseudoTerminal> terminal = testbed::PseudoTerminal::open(80, 25);
+    if (!terminal) return result;
+    const int master = terminal->master();
+    const int slave = terminal->slave();
     std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
     for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const Clock::time_point start = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
-        takeTheTerminal(slave, launch.directory);
+        if (!testbed::takeTheTerminal(slave) || ::chdir(launch.directory.c_str()) != 0) ::_exit(126);
         const auto setOrUnset = [](const char* name, std::string_view value) {
             if (value.empty()) {
                 ::unsetenv(name);
@@ -84,7 +85,7 @@ inline AnsweringTerminalResult runOnAnsweringTerminal(const AnsweringTerminalLau
         ::_exit(127);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    const auto readAvailable = [&] { readWhatIsWaiting(master, result.written); };
+    const auto readAvailable = [&] { testbed::readWhatIsWaiting(master, result.written); };
     std::string answers;
     std::size_t answered = 0;
     std::optional<Clock::time_point> nextPiece;
@@ -142,12 +143,7 @@ inline AnsweringTerminalResult runOnAnsweringTerminal(const AnsweringTerminalLau
     ::cfmakeraw(&raw);
     ::tcsetattr(slave, TCSANOW, &raw);
     ::fcntl(slave, F_SETFL, ::fcntl(slave, F_GETFL) | O_NONBLOCK);
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(slave, buffer, sizeof buffer)) > 0;) {
-        result.leftUnread.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(slave);
-    ::close(master);
+    testbed::readWhatIsWaiting(slave, result.leftUnread);
     return result;
 }
 
