@@ -13,8 +13,8 @@ namespace zem::testbed {
 void readWhatIsWaiting(int fd, std::string& into);
 
 struct QuietRead {
-    std::chrono::milliseconds firstWait;  // for the first bytes
-    std::chrono::milliseconds quiet;      // then, with nothing new, the read is over
+    std::chrono::milliseconds firstWait;                                 // for the first bytes
+    std::chrono::milliseconds quiet;                                     // then, with nothing new, the read is over
     std::chrono::milliseconds limit = std::chrono::milliseconds::max();  // however much still comes
 };
 
