@@ -94,6 +94,7 @@ public:
     }
     void control(std::uint8_t) override {}
     void sequence(const EscapeSequence& sequence) override {
+        // Every sequence goes to the answerer, which follows the cursor's placements too.
         const std::optional<std::string> reply = answerer_.answer(sequence);
         if (!testbed::isQuery(sequence)) return;
         if (reply) {
