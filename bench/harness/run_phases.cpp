@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <utility>
 
-#include "harness/output_scanner.h"
 #include "harness/screen_change.h"
-#include "harness/screen_model.h"
+#include "testbed/output_scanner.h"
+#include "testbed/screen_model.h"
 
 namespace zem::bench {
 namespace {
+
+using testbed::EscapeSequence;
+using testbed::OutputScanner;
+using testbed::ScannerSink;
+using testbed::ScreenModel;
+using testbed::ShownCell;
 
 // Passes the output on to the model and keeps the text of the read being replayed.
 class ReplaySink final : public ScannerSink {

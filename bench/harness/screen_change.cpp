@@ -3,6 +3,9 @@
 namespace zem::bench {
 namespace {
 
+using testbed::Rgb;
+using testbed::ShownCell;
+
 struct Tally {
     bool up = false;
     bool down = false;

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "harness/screen_model.h"
+#include "testbed/screen_model.h"
 
 namespace zem::bench {
 
@@ -22,6 +22,6 @@ struct ScreenChange {
 // drawn anew, not faded. A background counts wherever both moments show a colour of the
 // program's; a foreground only where both show a glyph, since a blank's foreground cannot
 // be seen. The terminal's own default colour is no part of any fade.
-ScreenChange compareScreens(std::span<const ShownCell> before, std::span<const ShownCell> after);
+ScreenChange compareScreens(std::span<const testbed::ShownCell> before, std::span<const testbed::ShownCell> after);
 
 }  // namespace zem::bench

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
@@ -60,20 +59,14 @@ std::int64_t monotonicNs() {
 
 TerminalProcess::TerminalProcess(const LaunchPlan& launch) {
     const bool onTerminal = launch.connection == Connection::pseudoTerminal;
-    char slavePath[128] = {};
     // The child's ends of the pipes: its standard input, and its standard output and error.
     int childInput = -1;
     int childOutput = -1;
     if (onTerminal) {
-        output_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (output_ < 0) fail("posix_openpt");
+        terminal_ = testbed::PseudoTerminal::open(launch.columns, launch.rows);
+        if (!terminal_) fail("pseudo-terminal");
+        output_ = terminal_->master();
         input_ = output_;
-        if (grantpt(output_) != 0 || unlockpt(output_) != 0) fail("unlockpt");
-        if (ptsname_r(output_, slavePath, sizeof slavePath) != 0) fail("ptsname_r");
-        winsize size{};
-        size.ws_col = static_cast<unsigned short>(launch.columns);
-        size.ws_row = static_cast<unsigned short>(launch.rows);
-        if (ioctl(output_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
     } else {
         int keys[2];
         int shown[2];
@@ -103,24 +96,24 @@ TerminalProcess::TerminalProcess(const LaunchPlan& launch) {
     if (pid_ < 0) fail("fork");
     if (pid_ == 0) {
         sigprocmask(SIG_SETMASK, &previousMask, nullptr);
-        setsid();
         if (onTerminal) {
-            const int slave = open(slavePath, O_RDWR);
-            if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) _exit(ExecFailedStatus);
-            childInput = slave;
-            childOutput = slave;
+            if (!testbed::takeTheTerminal(terminal_->slave())) _exit(ExecFailedStatus);
+        } else {
+            setsid();
+            // dup2 leaves the copies without O_CLOEXEC.
+            dup2(childInput, STDIN_FILENO);
+            dup2(childOutput, STDOUT_FILENO);
+            dup2(childOutput, STDERR_FILENO);
         }
-        // dup2 leaves the copies without O_CLOEXEC.
-        dup2(childInput, STDIN_FILENO);
-        dup2(childOutput, STDOUT_FILENO);
-        dup2(childOutput, STDERR_FILENO);
-        if (onTerminal && childInput > STDERR_FILENO) close(childInput);
         if (chdir(launch.directory.c_str()) != 0) _exit(ExecFailedStatus);
         execvpe(argv[0], argv.data(), envp.data());
         _exit(ExecFailedStatus);
     }
     traced_ = ptrace(PTRACE_SEIZE, pid_, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL) == 0;
-    if (!onTerminal) {
+    if (onTerminal) {
+        // The program's end is then seen on the near side: a read there fails with EIO.
+        terminal_->closeSlave();
+    } else {
         close(childInput);
         close(childOutput);
     }
@@ -133,8 +126,11 @@ TerminalProcess::~TerminalProcess() {
         int status = 0;
         waitpid(pid_, &status, __WALL);
     }
-    if (input_ >= 0 && input_ != output_) close(input_);
-    if (output_ >= 0) close(output_);
+    // A terminal's near side closes with it.
+    if (!terminal_) {
+        if (input_ >= 0) close(input_);
+        if (output_ >= 0) close(output_);
+    }
     if (events_ >= 0) close(events_);
 }
 

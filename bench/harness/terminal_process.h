@@ -1,8 +1,8 @@
 #pragma once
-// A program started on the far side of a new pseudo-terminal, as a terminal emulator starts
-// a shell: its own session, the terminal as its controlling terminal and its three standard
-// streams; or, for a run with no terminal, in a session of its own on two pipes. The harness
-// holds the near side. The process is watched with ptrace only for its end, where it stops
+// A program started on the far side of a new pseudo-terminal (the testbed's), as a terminal
+// emulator starts a shell: its own session, the terminal as its controlling terminal and its
+// three standard streams; or, for a run with no terminal, in a session of its own on two pipes.
+// The harness holds the near side. The process is watched with ptrace only for its end, where it stops
 // once with its memory still mapped, so that its own peak resident size and its context
 // switches can be read: the rusage of wait4 would also count the harness's image from before
 // exec. Its private memory can be sampled while it runs.
@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "testbed/pseudo_terminal.h"
 
 namespace zem::bench {
 
@@ -70,6 +72,7 @@ public:
     void kill();
 
 private:
+    std::optional<testbed::PseudoTerminal> terminal_;
     int output_ = -1;
     int input_ = -1;
     int events_ = -1;

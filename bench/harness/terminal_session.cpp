@@ -6,10 +6,18 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "harness/output_scanner.h"
+#include "testbed/output_scanner.h"
+#include "testbed/terminal_answerer.h"
+#include "testbed/terminal_io.h"
 
 namespace zem::bench {
 namespace {
+
+using testbed::EscapeSequence;
+using testbed::OutputScanner;
+using testbed::ScannerSink;
+using testbed::SequenceKind;
+using testbed::writeAll;
 
 constexpr std::int64_t NsPerMs = 1'000'000;
 // A new terminal is in line mode; the program has this long to take it over.
@@ -66,27 +74,11 @@ std::string printable(const EscapeSequence& sequence) {
     return shown;
 }
 
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written < 0 && errno == EAGAIN) {
-            pollfd writable{fd, POLLOUT, 0};
-            poll(&writable, 1, 100);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;  // the program has gone
-        }
-    }
-}
-
 // Answers the queries in the output as they arrive and watches for the echo of a timed key.
 class SessionSink final : public ScannerSink {
 public:
     SessionSink(int terminalFd, Answering answering, RecordedRun& run)
-        : terminalFd_(terminalFd), answering_(answering), run_(run) {}
+        : terminalFd_(terminalFd), answerer_(playedTerminal(answering)), run_(run) {}
 
     void readAt(std::int64_t ns) { chunkNs_ = ns; }
     void expect(char glyph, std::size_t key) { awaited_ = Awaited{glyph, key}; }
@@ -94,6 +86,7 @@ public:
     bool awaiting() const { return awaited_.has_value(); }
 
     void text(std::uint8_t byte) override {
+        answerer_.text(byte);
         if (awaited_ && static_cast<char>(byte) == awaited_->glyph) {
             run_.keys[awaited_->key].echoNs = chunkNs_;
             awaited_.reset();
@@ -101,9 +94,9 @@ public:
     }
     void control(std::uint8_t) override {}
     void sequence(const EscapeSequence& sequence) override {
-        if (!isQuery(sequence)) return;
-        const std::optional<std::string> reply =
-            answering_ == Answering::likeXterm ? xtermReplyTo(sequence) : std::nullopt;
+        // Every sequence goes to the answerer, which follows the cursor's placements too.
+        const std::optional<std::string> reply = answerer_.answer(sequence);
+        if (!testbed::isQuery(sequence)) return;
         if (reply) {
             writeAll(terminalFd_, *reply);
             ++run_.queriesAnswered;
@@ -123,7 +116,7 @@ private:
     };
 
     int terminalFd_;
-    Answering answering_;
+    testbed::TerminalAnswerer answerer_;
     RecordedRun& run_;
     std::int64_t chunkNs_ = 0;
     std::optional<Awaited> awaited_;

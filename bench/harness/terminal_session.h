@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "harness/played_terminal.h"
 #include "harness/recorded_run.h"
 #include "harness/terminal_process.h"
-#include "harness/terminal_replies.h"
 
 namespace zem::bench {
 

@@ -11,6 +11,9 @@
 namespace zem::bench {
 namespace {
 
+using testbed::Rgb;
+using testbed::ShownCell;
+
 constexpr Rgb Grey{0x80, 0x80, 0x80};
 constexpr Rgb Dim{0x20, 0x20, 0x20};
 constexpr Rgb Bright{0xf0, 0xf0, 0xf0};

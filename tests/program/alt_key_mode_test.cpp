@@ -12,6 +12,7 @@
 #include "support/program_run.h"
 #include "support/temp_directory.h"
 #include "support/terminal_run.h"
+#include "testbed/answering_terminals.h"
 
 namespace zem {
 namespace {
@@ -20,7 +21,7 @@ using test_support::TempDirectory;
 
 constexpr std::string_view SetAltSendsEscape = "\x1B[?1036h";
 constexpr std::string_view ResetAltSendsEscape = "\x1B[?1036l";
-const std::string DeviceAttributes = "\x1B[?64;1;2;6;9;15;16;17;18;21;22;28c";
+const std::string DeviceAttributes(testbed::Xterm.primaryAttributes);
 
 std::size_t countOf(const std::string& text, std::string_view piece) {
     std::size_t count = 0;

@@ -33,7 +33,7 @@ constexpr std::string_view HalfBlockByte = "\xDC";
 std::string entriesPutBack(std::initializer_list<int> entries) {
     std::string text;
     for (const int entry : entries) {
-        text += "\x1B]4;" + std::to_string(entry) + ";" + test_support::DefaultPalette[entry] + "\x1B\\";
+        text += "\x1B]4;" + std::to_string(entry) + ";" + testbed::reportedColour(entry) + "\x1B\\";
     }
     return text;
 }
@@ -78,7 +78,7 @@ const LineCase LineCases[] = {
      }},
     {"typed text shaped like a palette query, in a tmux pane",
      [](AnsweringTerminalLaunch& l) {
-         l.terminal = test_support::TmuxPane;
+         l.terminal = testbed::TmuxPane;
          l.keys = "\x1B]4;1;?;3;?\x1B\\" + Keys;
      },
      0,
@@ -88,7 +88,7 @@ const LineCase LineCases[] = {
          EXPECT_NE(afterQuestions(r).rfind("\x1B]104\x1B\\"), std::string::npos) << "every entry put back";
      }},
     {"rxvt-unicode: answers ended by a lone ESC, a cursor style it cannot report",
-     [](AnsweringTerminalLaunch& l) { l.terminal = test_support::RxvtUnicode; }, 0,
+     [](AnsweringTerminalLaunch& l) { l.terminal = testbed::RxvtUnicode; }, 0,
      [](const AnsweringTerminalResult& r, const std::string& file) {
          EXPECT_EQ(test_support::afterBanner(file), test_support::answersByTheRules(Keys))
              << "no Escape among the keys";
@@ -120,7 +120,7 @@ protected:
 TEST_P(AnsweringTerminalLine, KeepsAnswersApartFromKeysAndPutsBackWhatTheyReported) {
     const LineCase& c = GetParam();
     AnsweringTerminalLaunch launch{
-        .program = program, .directory = directory.path(), .terminal = test_support::Xterm, .keys = Keys};
+        .program = program, .directory = directory.path(), .terminal = testbed::Xterm, .keys = Keys};
     c.arrange(launch);
     const AnsweringTerminalResult result = test_support::runOnAnsweringTerminal(launch);
     EXPECT_EQ(result.exitStatus, c.exitStatus);

@@ -54,16 +54,16 @@ TEST_P(NoColourAskedFor, DrawsTheGlyphsInTheTerminalsOwnColours) {
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), expected.file());
 
     // The questions of what the terminal can do, one palette entry each, are no palette set.
-    for (const bench::EscapeSequence& sequence : test_support::sequencesIn(result.written)) {
-        if (sequence.kind == bench::SequenceKind::operatingSystemCommand) {
+    for (const testbed::EscapeSequence& sequence : test_support::sequencesIn(result.written)) {
+        if (sequence.kind == testbed::SequenceKind::operatingSystemCommand) {
             EXPECT_TRUE(sequence.body.starts_with("4;") && sequence.body.ends_with(";?"))
                 << "a palette set or put back: " << sequence.body;
         }
-        if (sequence.kind == bench::SequenceKind::controlSequence && sequence.final == 'm') {
+        if (sequence.kind == testbed::SequenceKind::controlSequence && sequence.final == 'm') {
             EXPECT_EQ(sequence.body, "0") << "a colour sent";
         }
     }
-    const bench::ScreenModel shown = test_support::shownAfter(result.written);
+    const testbed::ScreenModel shown = test_support::shownAfter(result.written);
     EXPECT_EQ(test_support::rowShown(shown, 19), std::string(27, ' ') + "APPLICATION COMPLETE");
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "support/case_names.h"
@@ -16,6 +17,8 @@
 #include "support/shown_screen.h"
 #include "support/temp_directory.h"
 #include "support/terminal_run.h"
+#include "testbed/pseudo_terminal.h"
+#include "testbed/terminal_io.h"
 
 namespace zem {
 namespace {
@@ -24,30 +27,21 @@ using test_support::HeadlessRun;
 using test_support::readWholeFile;
 using test_support::TempDirectory;
 
-// Another terminal, not the program's own: its far side is read once the run is over.
+// Another terminal, not the program's own: what reached it is read once the run is over.
 class OtherTerminal {
 public:
-    OtherTerminal() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) name_ = ::ptsname(master_);
-    }
-    ~OtherTerminal() { ::close(master_); }
-    OtherTerminal(const OtherTerminal&) = delete;
-    OtherTerminal& operator=(const OtherTerminal&) = delete;
-
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return terminal_ ? terminal_->slaveName() : NoName; }
     std::string received() const {
-        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
         std::string bytes;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
-            bytes.append(buffer, static_cast<std::size_t>(n));
+        if (!terminal_) return bytes;
+        ::fcntl(terminal_->master(), F_SETFL, ::fcntl(terminal_->master(), F_GETFL) | O_NONBLOCK);
+        testbed::readWhatIsWaiting(terminal_->master(), bytes);
         return bytes;
     }
 
 private:
-    int master_ = -1;
-    std::string name_;
+    inline static const std::string NoName;
+    std::optional<testbed::PseudoTerminal> terminal_ = testbed::PseudoTerminal::open(80, 25);
 };
 
 enum class Redirection { file, nullDevice, otherTerminal };
@@ -89,7 +83,7 @@ TEST_P(OutputRedirectedKeysFromTheTerminal, DrawsOnTheTerminalAndTakesItsKeys) {
     expected.performAll();
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), expected.file());
     EXPECT_TRUE(result.modesAsFound);
-    const bench::ScreenModel shown = test_support::shownAfter(result.written);
+    const testbed::ScreenModel shown = test_support::shownAfter(result.written);
     EXPECT_EQ(test_support::rowShown(shown, 19), std::string(27, ' ') + "APPLICATION COMPLETE")
         << "the completion picture on the terminal";
     switch (to) {

@@ -20,8 +20,8 @@
 
 #include "support/case_names.h"
 #include "support/program_run.h"
-#include "support/pseudo_terminal.h"
 #include "support/temp_directory.h"
+#include "testbed/pseudo_terminal.h"
 
 namespace zem {
 namespace {
@@ -45,15 +45,15 @@ struct StoppedCase {
 // from before the start: its exit status, or none when it had not ended by GiveUpAfter.
 std::optional<int> exitStatusOnAStoppedTerminal(const std::string& program, const StoppedCase& c,
                                                 const std::filesystem::path& directory) {
-    const test_support::PseudoTerminal terminal = test_support::openPseudoTerminal(80, 25);
-    if (terminal.master < 0) return std::nullopt;
-    ::tcflow(terminal.slave, TCOOFF);
+    const std::optional<testbed::PseudoTerminal> terminal = testbed::PseudoTerminal::open(80, 25);
+    if (!terminal) return std::nullopt;
+    ::tcflow(terminal->slave(), TCOOFF);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : c.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        test_support::takeTheTerminal(terminal.slave, directory);
+        if (!testbed::takeTheTerminal(terminal->slave()) || ::chdir(directory.c_str()) != 0) ::_exit(126);
         ::setenv("TERM", c.term, 1);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
@@ -72,8 +72,6 @@ std::optional<int> exitStatusOnAStoppedTerminal(const std::string& program, cons
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
     }
-    ::close(terminal.slave);
-    ::close(terminal.master);
     return exitStatus;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the built program on a new pseudo-terminal that answers its questions as a measured
-// terminal does (answering_terminal.h), over a line as slow as a test asks: the answers go out
+// terminal does (testbed/answering_terminals.h), over a line as slow as a test asks: the answers go out
 // some time after the questions came, in pieces with gaps between them. Keys are typed some
 // time after the program has written its first byte (at once: ahead of the answers, as a user
 // who types at once); a signal may end the run early. Kept: every byte the program wrote, and what it left unread on
@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,10 +18,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "support/answering_terminal.h"
-#include "support/pseudo_terminal.h"
+#include "testbed/answering_terminals.h"
+#include "testbed/pseudo_terminal.h"
+#include "testbed/terminal_answerer.h"
+#include "testbed/terminal_io.h"
 
 namespace zem::test_support {
 
@@ -36,7 +38,7 @@ struct AnsweringTerminalLaunch {
     std::string program;
     std::vector<std::string> arguments{};
     std::filesystem::path directory;
-    AnsweringTerminal terminal;
+    testbed::AnsweringTerminal terminal;
     SlowAnswers answers{};
     std::string keys{};
     std::chrono::milliseconds keysAfter{0};  // from the program's first byte
@@ -55,22 +57,22 @@ struct AnsweringTerminalResult {
 inline AnsweringTerminalResult runOnAnsweringTerminal(const AnsweringTerminalLaunch& launch) {
     using Clock = std::chrono::steady_clock;
     AnsweringTerminalResult result;
-    const PseudoTerminal terminal = openPseudoTerminal(80, 25);
-    const int master = terminal.master;
-    const int slave = terminal.slave;
-    if (master < 0) return result;
+    const std::optional<testbed::PseudoTerminal> terminal = testbed::PseudoTerminal::open(80, 25);
+    if (!terminal) return result;
+    const int master = terminal->master();
+    const int slave = terminal->slave();
     std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
     for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const Clock::time_point start = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
-        takeTheTerminal(slave, launch.directory);
-        const auto setOrUnset = [](const char* name, const std::string& value) {
+        if (!testbed::takeTheTerminal(slave) || ::chdir(launch.directory.c_str()) != 0) ::_exit(126);
+        const auto setOrUnset = [](const char* name, std::string_view value) {
             if (value.empty()) {
                 ::unsetenv(name);
             } else {
-                ::setenv(name, value.c_str(), 1);
+                ::setenv(name, std::string(value).c_str(), 1);
             }
         };
         setOrUnset("TERM", launch.terminal.term);
@@ -82,7 +84,7 @@ inline AnsweringTerminalResult runOnAnsweringTerminal(const AnsweringTerminalLau
         ::_exit(127);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    const auto readAvailable = [&] { readWhatIsWaiting(master, result.written); };
+    const auto readAvailable = [&] { testbed::readWhatIsWaiting(master, result.written); };
     std::string answers;
     std::size_t answered = 0;
     std::optional<Clock::time_point> nextPiece;
@@ -129,7 +131,7 @@ inline AnsweringTerminalResult runOnAnsweringTerminal(const AnsweringTerminalLau
             const std::size_t last = result.written.find("\x1B[c");
             if (last != std::string::npos) {
                 result.questions = result.written.substr(0, last + 3);
-                answers = answersTo(launch.terminal, result.questions);
+                answers = testbed::answersTo(launch.terminal, result.questions);
                 nextPiece = Clock::now() + launch.answers.after;
             }
         }
@@ -140,12 +142,7 @@ inline AnsweringTerminalResult runOnAnsweringTerminal(const AnsweringTerminalLau
     ::cfmakeraw(&raw);
     ::tcsetattr(slave, TCSANOW, &raw);
     ::fcntl(slave, F_SETFL, ::fcntl(slave, F_GETFL) | O_NONBLOCK);
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(slave, buffer, sizeof buffer)) > 0;) {
-        result.leftUnread.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(slave);
-    ::close(master);
+    testbed::readWhatIsWaiting(slave, result.leftUnread);
     return result;
 }
 

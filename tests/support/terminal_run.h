@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,7 +22,8 @@
 #include <utility>
 
 #include "support/program_run.h"
-#include "support/pseudo_terminal.h"
+#include "testbed/pseudo_terminal.h"
+#include "testbed/terminal_io.h"
 
 namespace zem::test_support {
 
@@ -71,23 +71,13 @@ inline void describeTheTerminal() {
     ::unsetenv("NO_COLOR");
 }
 
-// Reads what the far side has for it until nothing more comes for a moment.
-inline void readUntilQuiet(int master, std::string& into, std::chrono::milliseconds firstWait) {
-    pollfd fd{master, POLLIN, 0};
-    for (int wait = static_cast<int>(firstWait.count()); ::poll(&fd, 1, wait) > 0; wait = 100) {
-        char buffer[4096];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        into.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 inline TerminalRunResult runOnTerminal(const TerminalLaunch& launch) {
     TerminalRunResult result;
-    const PseudoTerminal terminal = openPseudoTerminal(launch.size.columns, launch.size.rows);
-    const int master = terminal.master;
-    const int slave = terminal.slave;
-    if (master < 0) return result;
+    const std::optional<testbed::PseudoTerminal> terminal =
+        testbed::PseudoTerminal::open(launch.size.columns, launch.size.rows);
+    if (!terminal) return result;
+    const int master = terminal->master();
+    const int slave = terminal->slave();
     if (launch.lineSettings) {
         termios settings{};
         ::tcgetattr(slave, &settings);
@@ -101,18 +91,19 @@ inline TerminalRunResult runOnTerminal(const TerminalLaunch& launch) {
         ::write(master, launch.typedBeforeStart.data(), launch.typedBeforeStart.size()) ==
             static_cast<ssize_t>(launch.typedBeforeStart.size())) {
         // The echo shows that the line discipline has taken the keys in.
-        readUntilQuiet(master, echoed, std::chrono::milliseconds(2000));
+        testbed::readUntilQuiet(
+            master, echoed, {.firstWait = std::chrono::milliseconds(2000), .quiet = std::chrono::milliseconds(100)});
     }
     const pid_t child = ::fork();
     if (child == 0) {
-        takeTheTerminal(slave, launch.directory);
+        if (!testbed::takeTheTerminal(slave) || ::chdir(launch.directory.c_str()) != 0) ::_exit(126);
         describeTheTerminal();
         if (launch.childSetup) launch.childSetup();
         ::execl(launch.program.c_str(), launch.program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    const auto readAvailable = [&] { readWhatIsWaiting(master, result.written); };
+    const auto readAvailable = [&] { testbed::readWhatIsWaiting(master, result.written); };
     const auto type = [master](const std::string& bytes) {
         return ::write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     };
@@ -141,8 +132,6 @@ inline TerminalRunResult runOnTerminal(const TerminalLaunch& launch) {
     }
     termios after{};
     result.modesAsFound = ::tcgetattr(slave, &after) == 0 && sameModes(before, after);
-    ::close(slave);
-    ::close(master);
     return result;
 }
 
@@ -170,22 +159,22 @@ inline TerminalSessionResult runOnTerminal(const std::string& program, const std
                                            const TerminalPlan& plan) {
     using Clock = std::chrono::steady_clock;
     TerminalSessionResult result;
-    const PseudoTerminal terminal = openPseudoTerminal(80, 25);
-    const int master = terminal.master;
-    const int slave = terminal.slave;
-    if (master < 0) return result;
+    const std::optional<testbed::PseudoTerminal> terminal = testbed::PseudoTerminal::open(80, 25);
+    if (!terminal) return result;
+    const int master = terminal->master();
+    const int slave = terminal->slave();
     termios before{};
     ::tcgetattr(slave, &before);
     const pid_t child = ::fork();
     if (child == 0) {
-        takeTheTerminal(slave, directory);
+        if (!testbed::takeTheTerminal(slave) || ::chdir(directory.c_str()) != 0) ::_exit(126);
         describeTheTerminal();
         if (plan.childSetup) plan.childSetup();
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    const auto readAvailable = [&] { readWhatIsWaiting(master, result.written); };
+    const auto readAvailable = [&] { testbed::readWhatIsWaiting(master, result.written); };
     const auto limit = Clock::now() + plan.timeLimit;
     std::optional<Clock::time_point> firstByte;
     std::optional<Clock::time_point> signalled;
@@ -227,8 +216,6 @@ inline TerminalSessionResult runOnTerminal(const std::string& program, const std
     }
     termios after{};
     result.modesAsFound = ::tcgetattr(slave, &after) == 0 && sameModes(before, after);
-    ::close(slave);
-    ::close(master);
     return result;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "testbed/terminal_io.h"
+
 namespace zem::test_support {
 
 class TestPipe {
@@ -34,9 +36,7 @@ public:
     // Everything that arrived since the last look.
     std::string readAvailable() const {
         std::string text;
-        char buffer[65536];
-        for (ssize_t n; (n = ::read(ends_[0], buffer, sizeof buffer)) > 0;)
-            text.append(buffer, static_cast<std::size_t>(n));
+        testbed::readWhatIsWaiting(ends_[0], text);
         return text;
     }
 

@@ -2,6 +2,8 @@
 // the answers choose the colour mode and the encoding, what the end puts back, answers that
 // come late or in pieces over a slow line, and typed text that looks like an answer.
 
+#include "testbed/answering_terminals.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,19 +13,19 @@
 #include <vector>
 
 #include "machine/text_machine.h"
-#include "support/answering_terminal.h"
 #include "support/case_names.h"
 #include "support/test_pipe.h"
 #include "terminal/session.h"
+#include "testbed/terminal_answerer.h"
 
 namespace zem {
 namespace {
 
 using std::chrono::milliseconds;
-using test_support::AnsweringTerminal;
-using test_support::answersTo;
-using test_support::DefaultPalette;
 using test_support::TestPipe;
+using testbed::AnsweringTerminal;
+using testbed::answersTo;
+using testbed::reportedColour;
 
 // The terminal's two pipes, the screen and keys on them, and the machine they show.
 class AnsweringTerminalRun {
@@ -35,9 +37,9 @@ public:
                     .keyboardFd = input_.readEnd(),
                     .chosenEncoding = chosen,
                     .localeEncoding = locale,
-                    .environment = {.term = terminal.term,
-                                    .colorTerm = terminal.colorTerm,
-                                    .vteVersion = terminal.vteVersion}},
+                    .environment = {.term = std::string(terminal.term),
+                                    .colorTerm = std::string(terminal.colorTerm),
+                                    .vteVersion = std::string(terminal.vteVersion)}},
                    signals_),
           screen_(session_.screen()),
           keys_(session_.keys()) {
@@ -113,7 +115,7 @@ Cells cellsIn(const std::string& frame) {
 std::string everyEntryPutBack() {
     std::string entries;
     for (int entry = 0; entry < 16; ++entry) {
-        entries += "\x1B]4;" + std::to_string(entry) + ";" + DefaultPalette[entry] + "\x1B\\";
+        entries += "\x1B]4;" + std::to_string(entry) + ";" + reportedColour(entry) + "\x1B\\";
     }
     return entries;
 }
@@ -129,17 +131,17 @@ struct MeasuredCase {
 };
 
 const MeasuredCase MeasuredCases[] = {
-    {test_support::Xterm, Cells::paletteSet, everyEntryPutBack(), "\x1B[2 q\x1B[?12l"},
-    {test_support::Konsole, Cells::directColour, "", "\x1B[0 q"},
-    {test_support::Kitty, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
-    {test_support::Qterminal, Cells::directColour, "", ""},
-    {test_support::Vte, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
-    {test_support::Alacritty, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
-    {test_support::Zutty, Cells::directColour, "", "\x1B[0 q"},
-    {test_support::RxvtUnicode, Cells::paletteSet, everyEntryPutBack(), ""},
-    {test_support::TmuxPane, Cells::paletteSet, "\x1B]104\x1B\\", "\x1B[0 q"},
-    {test_support::GnuScreen, Cells::fixedColours, "", ""},
-    {test_support::LinuxConsole, Cells::linuxPaletteSet, "\x1B]R", "\x1B[0 q"},
+    {testbed::Xterm, Cells::paletteSet, everyEntryPutBack(), "\x1B[2 q\x1B[?12l"},
+    {testbed::Konsole, Cells::directColour, "", "\x1B[0 q"},
+    {testbed::Kitty, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
+    {testbed::Qterminal, Cells::directColour, "", ""},
+    {testbed::Vte, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
+    {testbed::Alacritty, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
+    {testbed::Zutty, Cells::directColour, "", "\x1B[0 q"},
+    {testbed::RxvtUnicode, Cells::paletteSet, everyEntryPutBack(), ""},
+    {testbed::TmuxPane, Cells::paletteSet, "\x1B]104\x1B\\", "\x1B[0 q"},
+    {testbed::GnuScreen, Cells::fixedColours, "", ""},
+    {testbed::LinuxConsole, Cells::linuxPaletteSet, "\x1B]R", "\x1B[0 q"},
 };
 
 class MeasuredTerminal : public ::testing::TestWithParam<MeasuredCase> {};
@@ -191,7 +193,7 @@ class SlowLine : public ::testing::TestWithParam<SlowLineCase> {};
 
 TEST_P(SlowLine, AnswersAreNoKeysAndThePaletteFollowsThemOnceIn) {
     const SlowLineCase& c = GetParam();
-    AnsweringTerminalRun run(test_support::Xterm);
+    AnsweringTerminalRun run(testbed::Xterm);
     const std::string answers = run.answers();
     // The run starts on time, with what the environment says.
     EXPECT_EQ(cellsIn(run.frameAt(TerminalSession::AnswerTimeout)), Cells::fixedColours);
@@ -212,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Splits, SlowLine, ::testing::ValuesIn(SlowLineCases),
                          test_support::NamedAfter<&SlowLineCase::what>{});
 
 TEST(SlowLine, AnswersNeverCompleteAreGivenUpAndTakenAsTheyAre) {
-    AnsweringTerminalRun run(test_support::Xterm);
+    AnsweringTerminalRun run(testbed::Xterm);
     const std::string answers = run.answers();
     // Everything but the last answer, the attributes, late; then the line goes quiet.
     const std::string allButLast = answers.substr(0, answers.rfind("\x1B[?64"));
@@ -225,7 +227,7 @@ TEST(SlowLine, AnswersNeverCompleteAreGivenUpAndTakenAsTheyAre) {
 }
 
 TEST(SlowLine, APaletteSetBeforeTheNameSaidKonsoleIsStillPutBack) {
-    AnsweringTerminalRun run(test_support::Konsole);
+    AnsweringTerminalRun run(testbed::Konsole);
     const std::string answers = run.answers();
     const std::size_t name = answers.find("\x1BP>|");
     // Its palette answers in time, its name and the rest late.
@@ -245,9 +247,9 @@ struct TypedTextCase {
 };
 
 const TypedTextCase TypedTextCases[] = {
-    {test_support::Xterm, std::string("\x1B]4;1;") + DefaultPalette[1] + "\x1B\\\x1B]4;2;" + DefaultPalette[2] +
-                              "\x1B\\\x1B]4;3;" + DefaultPalette[3] + "\x1B\\"},
-    {test_support::TmuxPane, "\x1B]104\x1B\\"},
+    {testbed::Xterm, "\x1B]4;1;" + reportedColour(1) + "\x1B\\\x1B]4;2;" + reportedColour(2) + "\x1B\\\x1B]4;3;" +
+                         reportedColour(3) + "\x1B\\"},
+    {testbed::TmuxPane, "\x1B]104\x1B\\"},
 };
 
 class TypedText : public ::testing::TestWithParam<TypedTextCase> {};
@@ -291,16 +293,15 @@ AnsweringTerminal silentAboutTheCursor(AnsweringTerminal terminal) {
 }
 
 const EncodingCase EncodingCases[] = {
-    {"a UTF-8 terminal in a locale that is not", test_support::Xterm, TextEncoding::singleByte, std::nullopt,
+    {"a UTF-8 terminal in a locale that is not", testbed::Xterm, TextEncoding::singleByte, std::nullopt,
      "\xC3\xA9\xC2\xA2\xE2\x96\x88"},
-    {"a terminal of one byte a cell in a UTF-8 locale", test_support::xtermOfOneByte(), TextEncoding::utf8,
-     std::nullopt, "ec\xDB"},
-    {"no report: the locale's", silentAboutTheCursor(test_support::Xterm), TextEncoding::singleByte, std::nullopt,
+    {"a terminal of one byte a cell in a UTF-8 locale", testbed::xtermOfOneByte(), TextEncoding::utf8, std::nullopt,
      "ec\xDB"},
-    {"code page 437 by hand", test_support::Xterm, TextEncoding::utf8, TextEncoding::codePage437, "\x82\x9B\xDB"},
-    {"the Linux console in UTF-8 in the C locale", test_support::LinuxConsole, TextEncoding::singleByte, std::nullopt,
+    {"no report: the locale's", silentAboutTheCursor(testbed::Xterm), TextEncoding::singleByte, std::nullopt, "ec\xDB"},
+    {"code page 437 by hand", testbed::Xterm, TextEncoding::utf8, TextEncoding::codePage437, "\x82\x9B\xDB"},
+    {"the Linux console in UTF-8 in the C locale", testbed::LinuxConsole, TextEncoding::singleByte, std::nullopt,
      "\xC3\xA9\xC2\xA2\xE2\x96\x88"},
-    {"UTF-8 by hand", test_support::xtermOfOneByte(), TextEncoding::singleByte, TextEncoding::utf8,
+    {"UTF-8 by hand", testbed::xtermOfOneByte(), TextEncoding::singleByte, TextEncoding::utf8,
      "\xC3\xA9\xC2\xA2\xE2\x96\x88"},
 };
 
@@ -329,11 +330,8 @@ struct TypedKeysCase {
 };
 
 const TypedKeysCase TypedKeysCases[] = {
-    {"UTF-8 in the C locale", test_support::Xterm, TextEncoding::singleByte, {0x82, 'x', 0x82}},
-    {"one byte a cell in a UTF-8 locale",
-     test_support::xtermOfOneByte(),
-     TextEncoding::utf8,
-     {0xC3, 0xA9, 'x', 0xC3, 0xA9}},
+    {"UTF-8 in the C locale", testbed::Xterm, TextEncoding::singleByte, {0x82, 'x', 0x82}},
+    {"one byte a cell in a UTF-8 locale", testbed::xtermOfOneByte(), TextEncoding::utf8, {0xC3, 0xA9, 'x', 0xC3, 0xA9}},
 };
 
 class TypedKeys : public ::testing::TestWithParam<TypedKeysCase> {};
@@ -352,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, TypedKeys, ::testing::ValuesIn(TypedKeysCase
                          test_support::NamedAfter<&TypedKeysCase::what>{});
 
 TEST(TypedKeys, AsManyAsTheBoundBeforeTheTerminalHasSaidComeAtOnce) {
-    AnsweringTerminalRun run(test_support::Xterm, TextEncoding::singleByte);
+    AnsweringTerminalRun run(testbed::Xterm, TextEncoding::singleByte);
     const std::string pasted(KeyIntake::MaxBytesBeforeEncoding, 'a');
     run.sends(pasted, milliseconds(1));
     // A read takes no more than the keyboard could hold the keys of: the rest on the next ones.
@@ -363,14 +361,14 @@ TEST(TypedKeys, AsManyAsTheBoundBeforeTheTerminalHasSaidComeAtOnce) {
 }
 
 TEST(TypedKeys, ComeOnceTheAnswersAreGivenUpWhereTheTerminalSaysNothing) {
-    AnsweringTerminalRun run(test_support::Xterm, TextEncoding::singleByte);
+    AnsweringTerminalRun run(testbed::Xterm, TextEncoding::singleByte);
     run.sends("\xC3\xA9", milliseconds(1));
     run.looksAt(milliseconds(1) + TerminalInquiry::AnswerLimit);
     EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0xC3, 0xA9})) << "in the locale's encoding";
 }
 
 TEST(CursorReport, IsAKeyWhereItCouldBeNoAnswer) {
-    AnsweringTerminalRun run(test_support::Xterm);
+    AnsweringTerminalRun run(testbed::Xterm);
     // xterm's Ctrl+F3 while the probe's report is owed: a report of row 1, not the probe's row.
     run.sends("\x1B[1;5R", milliseconds(1));
     run.sends(run.answers(), milliseconds(2));

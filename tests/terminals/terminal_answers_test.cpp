@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+
+#include "testbed/answering_terminals.h"
 
 namespace zem::tier {
 namespace {
 
+// Palette answers each ended by `end`, every entry a colour of its own.
 std::string paletteAnswers(const std::string& end, int count = 16, const std::string& first = "rgb:0000/0000/0000") {
     std::string bytes;
     for (int i = 0; i < count; ++i) {
@@ -17,6 +21,14 @@ std::string paletteAnswers(const std::string& end, int count = 16, const std::st
         bytes += "\x1B]4;" + std::to_string(i) + ";" + colour + end;
     }
     return bytes;
+}
+
+// What a measured terminal (testbed/answering_terminals.h) sends back to terminal_probe's
+// queries, asked in ST: those palette answers in its own ending, its cursor style, mode 25 as given,
+// and DA1.
+std::string probeAnswers(const testbed::AnsweringTerminal& terminal, std::string_view cursorShown) {
+    return paletteAnswers(std::string(terminal.paletteEnd.value_or("\x1B\\"))) + std::string(terminal.cursorStyle) +
+           std::string(cursorShown) + std::string(terminal.primaryAttributes);
 }
 
 struct AnswerCase {
@@ -46,16 +58,14 @@ TEST_P(TerminalAnswerCases, Read) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalAnswerCases,
-    ::testing::Values(
-        AnswerCase{"Xterm",
-                   paletteAnswers("\x1B\\") + "\x1BP1$r2 q\x1B\\\x1B[?25;1$y\x1B[?64;1;2;6;9;15;16;17;18;21;22;28c", 16,
-                   "2", 1},
-        AnswerCase{"Vte", paletteAnswers("\x1B\\") + "\x1BP1$r0 q\x1B\\\x1B[?25;2$y\x1B[?65;1;9c", 16, "0", 2},
-        AnswerCase{"Konsole", paletteAnswers("\x07") + "\x1B[?62;1;4c", 16, std::nullopt, std::nullopt},
-        AnswerCase{"RxvtUnicode", paletteAnswers("\x1B") + "\x1B[?25;1$y\x1B[?1;2c", 16, std::nullopt, 1},
-        AnswerCase{"UnknownRequest", "\x1BP0$r\x1B\\\x1B[?1;2c", 0, "", std::nullopt},
-        AnswerCase{"KeysAmongTheAnswers", "ab\x1B[A" + paletteAnswers("\x07", 2) + "\x1B[?1;2c", 2, std::nullopt,
-                   std::nullopt}),
+    ::testing::Values(AnswerCase{"Xterm", probeAnswers(testbed::Xterm, "\x1B[?25;1$y"), 16, "2", 1},
+                      AnswerCase{"Vte", probeAnswers(testbed::Vte, "\x1B[?25;2$y"), 16, "0", 2},
+                      AnswerCase{"Konsole", probeAnswers(testbed::Konsole, ""), 16, std::nullopt, std::nullopt},
+                      AnswerCase{"RxvtUnicode", probeAnswers(testbed::RxvtUnicode, "\x1B[?25;1$y"), 16, std::nullopt,
+                                 1},
+                      AnswerCase{"UnknownRequest", "\x1BP0$r\x1B\\\x1B[?1;2c", 0, "", std::nullopt},
+                      AnswerCase{"KeysAmongTheAnswers", "ab\x1B[A" + paletteAnswers("\x07", 2) + "\x1B[?1;2c", 2,
+                                 std::nullopt, std::nullopt}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TerminalAnswers, ColoursInEveryWidthBecomeSixteenBits) {

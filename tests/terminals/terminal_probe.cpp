@@ -10,19 +10,18 @@
 // very input that `unread` is there to find.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "testbed/terminal_io.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // A terminal answers its queries within a few milliseconds; one that is slow to start is
@@ -76,35 +75,6 @@ private:
     bool ok_;
 };
 
-// Reads until `done` says so, `quiet` passes with nothing new, or `limit` is reached.
-template <typename Done>
-std::string readAnswers(int fd, milliseconds quiet, milliseconds limit, Done done) {
-    std::string bytes;
-    const auto end = Clock::now() + limit;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now());
-        if (left.count() <= 0) break;
-        pollfd input{fd, POLLIN, 0};
-        const int wait = static_cast<int>(std::min(left, quiet).count());
-        if (::poll(&input, 1, wait) <= 0) break;
-        char buffer[4096];
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        if (done(bytes)) break;
-    }
-    return bytes;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
-}
-
 bool saveFile(const char* path, const std::string& bytes) {
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr) return false;
@@ -133,10 +103,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (what == "state") {
-            if (!writeAll(fd, stateQueries())) return 1;
-            bytes = readAnswers(fd, AnswerLimit, AnswerLimit, hasDeviceAttributes);
+            if (!zem::testbed::writeAll(fd, stateQueries())) return 1;
+            zem::testbed::readUntilQuiet(
+                fd, bytes, {.firstWait = AnswerLimit, .quiet = AnswerLimit, .limit = AnswerLimit}, hasDeviceAttributes);
         } else {
-            bytes = readAnswers(fd, UnreadQuiet, UnreadLimit, [](const std::string&) { return false; });
+            zem::testbed::readUntilQuiet(fd, bytes,
+                                         {.firstWait = UnreadQuiet, .quiet = UnreadQuiet, .limit = UnreadLimit});
         }
     }
     ::close(fd);

@@ -45,7 +45,7 @@ std::size_t countOf(const std::string& text, std::string_view piece) {
 void setDac(TextMachine& machine, int dacRegister, RgbTriple colour) { machine.dac().setColour(dacRegister, colour); }
 
 // What a terminal of that size shows after those bytes.
-bench::ScreenModel shownAfter(const std::string& bytes, TerminalSize size) {
+testbed::ScreenModel shownAfter(const std::string& bytes, TerminalSize size) {
     return test_support::shownAfter(bytes, size.columns, size.rows);
 }
 
@@ -455,7 +455,7 @@ TEST_F(PresenterTest, ASmallWindowShowsTheSizeNeededOverItsTopLeftUntilItIsLarge
     }
     Presenter presenter(profileFor(ColourMode::palette), TextEncoding::utf8, {40, 10});
     std::string out = frame(presenter, 0);
-    bench::ScreenModel small = shownAfter(out, {40, 10});
+    testbed::ScreenModel small = shownAfter(out, {40, 10});
     EXPECT_EQ(rowShown(small, 1), "zemapp needs 80 x 25," + std::string(19, '@'));
     EXPECT_EQ(rowShown(small, 2), "this window is 40 x 10" + std::string(18, '@'));
     EXPECT_EQ(rowShown(small, 3), std::string(40, '@'));
@@ -469,7 +469,7 @@ TEST_F(PresenterTest, ASmallWindowShowsTheSizeNeededOverItsTopLeftUntilItIsLarge
     EXPECT_EQ(rowShown(small, 1), "zemapp needs 80 x 25," + std::string(8, '@') + "!" + std::string(10, '@'));
 
     presenter.resize({80, 25});
-    const bench::ScreenModel whole = shownAfter(frame(presenter, 200), {80, 25});
+    const testbed::ScreenModel whole = shownAfter(frame(presenter, 200), {80, 25});
     EXPECT_EQ(rowShown(whole, 1), "!" + std::string(28, '@') + "!" + std::string(50, '@'));
     EXPECT_EQ(rowShown(whole, 2), std::string(80, '@'));
 }
@@ -530,11 +530,11 @@ TEST_P(LeavingTheTerminal, PutsThePromptBelowThePictureOnTheTerminalsOwnColours)
     std::string out;
     presenter.present(machine, milliseconds(0), Presenter::Urgency::showEverything, out);
     presenter.leave(machine, out);
-    const bench::ScreenModel shown = shownAfter(out, c.size);
-    EXPECT_EQ(shown.cursor(), (bench::ModelCursor{c.promptAt.column, c.promptAt.row}));
+    const testbed::ScreenModel shown = shownAfter(out, c.size);
+    EXPECT_EQ(shown.cursor(), (testbed::ModelCursor{c.promptAt.column, c.promptAt.row}));
     for (int row = c.promptAt.row; row <= c.size.rows; ++row) {
         for (int column = 1; column <= c.size.columns; ++column) {
-            const bench::ShownCell cell = shown.shown(column, row);
+            const testbed::ShownCell cell = shown.shown(column, row);
             EXPECT_EQ(cell.glyph, U' ') << "column " << column << ", row " << row;
             EXPECT_TRUE(inTerminalsOwnColours(cell)) << "column " << column << ", row " << row;
         }
@@ -610,13 +610,13 @@ TEST_F(PresenterTest, WithoutColourOnlyGlyphsGoOutAndTheTerminalKeepsItsOwnColou
     machine.screen().setCell(3, 1, {'G', 0x2A});
     out += frame(presenter, 200);
     presenter.leave(machine, out);
-    for (const bench::EscapeSequence& sequence : sequencesIn(out)) {
-        EXPECT_NE(sequence.kind, bench::SequenceKind::operatingSystemCommand) << "no palette: " << sequence.body;
-        if (sequence.kind == bench::SequenceKind::controlSequence && sequence.final == 'm') {
+    for (const testbed::EscapeSequence& sequence : sequencesIn(out)) {
+        EXPECT_NE(sequence.kind, testbed::SequenceKind::operatingSystemCommand) << "no palette: " << sequence.body;
+        if (sequence.kind == testbed::SequenceKind::controlSequence && sequence.final == 'm') {
             EXPECT_EQ(sequence.body, "0") << "no colour, no blink: only the reset";
         }
     }
-    const bench::ScreenModel shown = shownAfter(out, {80, 25});
+    const testbed::ScreenModel shown = shownAfter(out, {80, 25});
     EXPECT_EQ(rowShown(shown, 1).substr(0, 3), "RbG");
     for (int column = 1; column <= 3; ++column) EXPECT_TRUE(inTerminalsOwnColours(shown.shown(column, 1)));
 }

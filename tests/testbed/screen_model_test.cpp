@@ -1,15 +1,15 @@
 // The model shows what xterm would: glyphs where the cursor put them, colours through the
 // palette as the program last set it.
 
-#include "harness/screen_model.h"
+#include "testbed/screen_model.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "harness/output_scanner.h"
+#include "testbed/output_scanner.h"
 
-namespace zem::bench {
+namespace zem::testbed {
 namespace {
 
 constexpr Rgb Black{0, 0, 0};
@@ -81,4 +81,4 @@ TEST_F(ScreenModelTest, ResetGivesBackThePaletteAndClearsTheCells) {
 }
 
 }  // namespace
-}  // namespace zem::bench
+}  // namespace zem::testbed

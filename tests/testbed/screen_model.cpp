@@ -1,9 +1,9 @@
-#include "harness/screen_model.h"
+#include "testbed/screen_model.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace zem::bench {
+namespace zem::testbed {
 namespace {
 
 constexpr int TabWidth = 8;
@@ -382,4 +382,4 @@ void ScreenModel::shownCells(std::vector<ShownCell>& cells) const {
     }
 }
 
-}  // namespace zem::bench
+}  // namespace zem::testbed

@@ -1,14 +1,15 @@
 #pragma once
 // Splits what a program writes to its terminal into text, control bytes and complete escape
-// sequences, the way a VT-style terminal reads them, so that the harness can answer queries,
-// see echoes and replay the screen. Bytes may arrive split anywhere; a state table drives it.
+// sequences, the way a VT-style terminal reads them, so that a test or the benchmark can answer
+// queries, see echoes and replay the screen. Bytes may arrive split anywhere; a state table
+// drives it.
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace zem::bench {
+namespace zem::testbed {
 
 enum class SequenceKind : std::uint8_t {
     escape,                  // ESC, intermediates, final
@@ -68,4 +69,4 @@ private:
     bool overlong_ = false;
 };
 
-}  // namespace zem::bench
+}  // namespace zem::testbed

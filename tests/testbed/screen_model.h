@@ -1,8 +1,9 @@
 #pragma once
 // A model of the terminal the program draws on: a grid of glyphs with their colours, the
 // cursor and the 256-entry palette, kept up from the program's output as xterm would act on
-// it. The harness replays a recorded run through it to see where the colours move. Only what
-// changes a glyph or a colour is modelled: other renditions, modes and titles pass by.
+// it. Tests read the program's frames through it; the benchmark replays a recorded run through
+// it to see where the colours move. Only what changes a glyph or a colour is modelled: other
+// renditions, modes and titles pass by.
 
 #include <cstdint>
 #include <optional>
@@ -10,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/output_scanner.h"
-#include "harness/xterm_palette.h"
+#include "testbed/output_scanner.h"
+#include "testbed/xterm_palette.h"
 
-namespace zem::bench {
+namespace zem::testbed {
 
 struct CellColour {
     enum class Kind : std::uint8_t { terminalDefault, indexed, direct };
@@ -93,4 +94,4 @@ private:
     std::vector<std::uint8_t> partialBytes_;
 };
 
-}  // namespace zem::bench
+}  // namespace zem::testbed

@@ -1,8 +1,8 @@
-#include "harness/xterm_palette.h"
+#include "testbed/xterm_palette.h"
 
 #include <array>
 
-namespace zem::bench {
+namespace zem::testbed {
 namespace {
 
 // black, red3, green3, yellow3, blue2, magenta3, cyan3, gray90, gray50, red, green, yellow,
@@ -44,4 +44,4 @@ Rgb xtermDefaultColour(int index) {
     return {level, level, level};
 }
 
-}  // namespace zem::bench
+}  // namespace zem::testbed

@@ -1,8 +1,8 @@
-#include "harness/output_scanner.h"
+#include "testbed/output_scanner.h"
 
 #include "parsing/transition_table.h"
 
-namespace zem::bench {
+namespace zem::testbed {
 namespace {
 
 using State = OutputScanner::State;
@@ -172,4 +172,4 @@ void OutputScanner::step(std::uint8_t byte) {
     }
 }
 
-}  // namespace zem::bench
+}  // namespace zem::testbed

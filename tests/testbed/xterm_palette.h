@@ -1,11 +1,11 @@
 #pragma once
 // The colours of xterm's 256 palette entries as it starts: the 16 named colours, the 6 x 6 x 6
-// cube and the grey ramp. The harness answers palette queries with them and starts its model
-// of the screen from them.
+// cube and the grey ramp. The answering terminals report them, and the model of the screen
+// starts from them.
 
 #include <cstdint>
 
-namespace zem::bench {
+namespace zem::testbed {
 
 struct Rgb {
     std::uint8_t red = 0;
@@ -24,4 +24,4 @@ Rgb xtermDefaultColour(int index);
 inline constexpr Rgb XtermForeground{0, 0, 0};
 inline constexpr Rgb XtermBackground{255, 255, 255};
 
-}  // namespace zem::bench
+}  // namespace zem::testbed

@@ -1,6 +1,6 @@
 // The scanner splits output as a terminal reads it, whatever the reads' boundaries.
 
-#include "harness/output_scanner.h"
+#include "testbed/output_scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "support/case_names.h"
 
-namespace zem::bench {
+namespace zem::testbed {
 namespace {
 
 // Writes every event as a short token: T for text, C for a control byte, E/CSI/OSC/DCS/STR
@@ -89,4 +89,4 @@ TEST(OutputScannerLimitTest, DropsAnOverlongStringAndGoesOn) {
 }
 
 }  // namespace
-}  // namespace zem::bench
+}  // namespace zem::testbed

@@ -1,0 +1,18 @@
+#pragma once
+// The terminals the harness plays to the program it measures (tests/testbed/answering_terminals.h).
+
+#include <cstdint>
+
+#include "testbed/answering_terminals.h"
+
+namespace zem::bench {
+
+enum class Answering : std::uint8_t { likeXterm, never };
+
+// xterm is played with its answers about itself and its colours (palette entries, default
+// colours, its name, the device attributes, its status) and none about the cursor (its style,
+// its blinking, where it is): the figures have been measured so from the first, and a program
+// told those draws other bytes. `never` is a terminal that knows none of the queries.
+const testbed::AnsweringTerminal& playedTerminal(Answering answering);
+
+}  // namespace zem::bench
