@@ -32,6 +32,15 @@ std::string decodedAtOnce(const std::string& input) {
     return std::string(out.keys.begin(), out.keys.end());
 }
 
+// The Linux console by its name, its encoding given: asked nothing, its keys decoded at once.
+TerminalSessionSetup linuxConsole(const TestPipe& terminal, const TestPipe& typed) {
+    return {.outputFd = terminal.writeEnd(),
+            .keyboardFd = typed.readEnd(),
+            .chosenEncoding = TextEncoding::utf8,
+            .localeEncoding = TextEncoding::utf8,
+            .environment = {.term = "linux"}};
+}
+
 TEST(InputFlood, APasteLargerThanTheKeyboardWaitsWhereItIsAndArrivesWholeAndInOrder) {
     SignalInbox signals;
     TestPipe terminal;
@@ -48,12 +57,7 @@ TEST(InputFlood, APasteLargerThanTheKeyboardWaitsWhereItIsAndArrivesWholeAndInOr
     ASSERT_TRUE(typed.write(paste));
 
     test_support::VirtualWaiter waiter;
-    TerminalSession session({.outputFd = terminal.writeEnd(),
-                             .keyboardFd = typed.readEnd(),
-                             .chosenEncoding = TextEncoding::utf8,
-                             .localeEncoding = TextEncoding::utf8,
-                             .environment = {.term = "linux"}},
-                            signals);
+    TerminalSession session(linuxConsole(terminal, typed), signals);
     RealTimeConsole console(session.keys(), session.screen(), signals, waiter);
     waiter.beforePoll = [&](auto) { terminal.readAvailable(); };
     // The run takes keys a few thousand at a time, with time passing between, longer than the
@@ -85,12 +89,7 @@ TEST(InputFlood, ASequenceThatAFullKeyboardSplitIsDecodedWholeHoweverLongTheRest
     TestPipe terminal;
     TestPipe typed;
     ASSERT_TRUE(typed.write(std::string("\0\x1B[A", 4)));
-    TerminalSession session({.outputFd = terminal.writeEnd(),
-                             .keyboardFd = typed.readEnd(),
-                             .chosenEncoding = TextEncoding::utf8,
-                             .localeEncoding = TextEncoding::utf8,
-                             .environment = {.term = "linux"}},
-                            signals);
+    TerminalSession session(linuxConsole(terminal, typed), signals);
     KeySource& keys = session.keys();
     KeyboardQueue keyboard;
     while (keyboard.room() > 5) keyboard.push('k');
