@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "terminal/input/reply_reader.h"
+
 namespace zem {
 namespace {
 

@@ -1,16 +1,13 @@
 #pragma once
-// The terminal's answers to the program's queries, as the input reader finds them among what
-// the terminal sends: OSC and DCS strings, the device attributes (DA), mode reports and a
-// cursor position report. Which of them answer a question still owed, and what they say, is
-// the inquiry's to judge (inquiry.h).
+// The terminal's answers to the program's queries, as the keys' reader finds them among what
+// the terminal sends (input/reply_reader.h): OSC and DCS strings, the device attributes (DA),
+// mode reports and a cursor position report. Which of them answer a question still owed, and
+// what they say, is the inquiry's to judge (inquiry.h).
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-
-#include "terminal/input/sequence_reader.h"
 
 namespace zem {
 
@@ -34,12 +31,5 @@ struct AwaitedAnswers {
     std::chrono::milliseconds until;  // given up then
     std::optional<int> cursorRow;     // a cursor position report is owed, for this row
 };
-
-// A terminal sends strings only as answers.
-TerminalReply replyIn(CommandStringKind kind, std::string_view body);
-// The answer a control sequence gives, if it is one; a key is none. A cursor position report
-// has the form of a key with modifiers (ESC [ 1 ; 5 R is Ctrl+F3), so it is one only while a
-// report is awaited, and only for the row it is awaited on.
-std::optional<TerminalReply> replyIn(const InputControlSequence& sequence, std::optional<int> awaitedCursorRow);
 
 }  // namespace zem

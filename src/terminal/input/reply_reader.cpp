@@ -1,4 +1,4 @@
-#include "terminal/inquiry/reply.h"
+#include "terminal/input/reply_reader.h"
 
 namespace zem {
 namespace {
