@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/interface/text_console.h"
 #include "machine/text_machine.h"
+#include "textconsole/text_console.h"
 
 namespace zem {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/interface/text_console.h"
+#include "textconsole/text_console.h"
 
 namespace zem {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "console/interface/dac_colours.h"
-#include "console/interface/text_console.h"
+#include "textconsole/dac_colours.h"
+#include "textconsole/text_console.h"
 
 namespace zem {
 

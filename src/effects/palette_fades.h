@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "console/interface/text_console.h"
 #include "effects/palette.h"
+#include "textconsole/text_console.h"
 
 namespace zem {
 

@@ -1,6 +1,6 @@
 #include "generator/field_entry.h"
 
-#include "console/interface/key_bytes.h"
+#include "textconsole/key_bytes.h"
 
 namespace zem {
 

@@ -8,7 +8,7 @@
 
 #include "appfile/application_file.h"
 #include "application/form_field.h"
-#include "console/interface/text_console.h"
+#include "textconsole/text_console.h"
 
 namespace zem {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "appfile/application_file.h"
-#include "console/interface/text_console.h"
 #include "effects/palette.h"
 #include "generator/script_step.h"
+#include "textconsole/text_console.h"
 
 namespace zem {
 

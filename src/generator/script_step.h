@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "application/form_field.h"
-#include "console/interface/cursor_shape.h"
 #include "pictures/screen_picture.h"
+#include "textconsole/cursor_shape.h"
 
 namespace zem {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/interface/key_bytes.h"
+#include "textconsole/key_bytes.h"
 
 namespace zem {
 

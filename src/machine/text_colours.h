@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "console/interface/dac_colours.h"
 #include "machine/vga_dac.h"
+#include "textconsole/dac_colours.h"
 
 namespace zem {
 

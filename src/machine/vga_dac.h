@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/interface/dac_colours.h"
+#include "textconsole/dac_colours.h"
 
 namespace zem {
 

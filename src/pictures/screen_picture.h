@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "console/interface/cell.h"
-#include "console/interface/text_console.h"
+#include "textconsole/cell.h"
+#include "textconsole/text_console.h"
 
 namespace zem {
 

@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 
-#include "console/interface/cell.h"
 #include "console/machine_console.h"
 #include "machine/text_colours.h"
 #include "terminal/output/colours.h"
+#include "textconsole/cell.h"
 
 namespace zem {
 

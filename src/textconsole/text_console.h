@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/interface/cell.h"
-#include "console/interface/cursor_shape.h"
+#include "textconsole/cell.h"
+#include "textconsole/cursor_shape.h"
 
 namespace zem {
 
