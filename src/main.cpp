@@ -59,7 +59,8 @@ zem::RunEnd runOnTerminal(const zem::ConsoleChoice& choice, int screenFd, zem::P
                                    .keyboardFd = keyboardFd,
                                    .chosenEncoding = encoding,
                                    .localeEncoding = zem::encodingOfCharacterSet(nl_langinfo(CODESET)),
-                                   .environment = zem::TerminalEnvironment::fromProcess()},
+                                   .environment = zem::TerminalEnvironment::fromProcess(),
+                                   .keysFromTheDrawnTerminal = zem::keysFromTheDrawnTerminal(choice, screenFd)},
                                   signals, describedKeys);
     if (!choice.keysFromTerminal) {
         zem::VerbatimKeys keys(STDIN_FILENO);

@@ -1,22 +1,13 @@
 #include "host/terminal_writer.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 
+#include "host/same_terminal.h"
+
 namespace zem {
-namespace {
-
-bool sameDevice(int a, int b) {
-    struct stat first {};
-    struct stat second {};
-    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode) &&
-           first.st_rdev == second.st_rdev;
-}
-
-}  // namespace
 
 TerminalWriter::TerminalWriter(int sharedFd) : shared_(sharedFd) {
     const int flags = ::fcntl(sharedFd, F_GETFL);
@@ -25,7 +16,7 @@ TerminalWriter::TerminalWriter(int sharedFd) : shared_(sharedFd) {
     if (::ttyname_r(sharedFd, name, sizeof name) != 0) return;
     const int fd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
-    if (!sameDevice(fd, sharedFd)) {
+    if (!sameTerminal(fd, sharedFd)) {
         ::close(fd);
         return;
     }

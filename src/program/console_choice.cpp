@@ -1,20 +1,14 @@
 #include "program/console_choice.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "host/same_terminal.h"
 
 namespace zem {
 namespace {
 
 constexpr const char* ControllingTerminal = "/dev/tty";
-
-bool sameTerminal(int a, int b) {
-    struct stat first {};
-    struct stat second {};
-    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
-           first.st_rdev == second.st_rdev;
-}
 
 }  // namespace
 
@@ -40,6 +34,10 @@ int openScreen(const ConsoleChoice& choice) {
             return ::open(ControllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
     }
     return -1;
+}
+
+bool keysFromTheDrawnTerminal(const ConsoleChoice& choice, int screenFd) {
+    return choice.keysFromTerminal && screenFd >= 0 && sameTerminal(STDIN_FILENO, screenFd);
 }
 
 }  // namespace zem

@@ -23,6 +23,10 @@ struct ConsoleChoice {
 // From what standard input and output are.
 ConsoleChoice chooseConsole();
 
+// Whether the keys are read from the terminal the screen is drawn on, so that what that terminal
+// answers comes back with them (keys from another terminal, `zemapp < /dev/pts/7`, do not).
+bool keysFromTheDrawnTerminal(const ConsoleChoice& choice, int screenFd);
+
 // The descriptor the chosen screen is drawn on, opened when it is the controlling terminal
 // (and kept open for the rest of the process); -1 with errno set when it cannot be opened.
 int openScreen(const ConsoleChoice& choice);

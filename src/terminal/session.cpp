@@ -13,7 +13,7 @@ TerminalSession::TerminalSession(const TerminalSessionSetup& setup, const Signal
                                  std::span<const DescribedKey> describedKeys)
     : setup_(setup),
       modes_(setup.keyboardFd),
-      negotiation_({.keysFromTerminal = setup.keyboardFd >= 0,
+      negotiation_({.answersAreRead = setup.keyboardFd >= 0 && setup.keysFromTheDrawnTerminal,
                     .chosenEncoding = setup.chosenEncoding,
                     .localeEncoding = setup.localeEncoding,
                     .environment = setup.environment}),

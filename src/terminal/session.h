@@ -40,6 +40,10 @@ struct TerminalSessionSetup {
     std::optional<TextEncoding> chosenEncoding;
     TextEncoding localeEncoding;
     TerminalEnvironment environment;
+    // The keys are read from the terminal drawn on. Where they come from another one, the drawn
+    // terminal's answers would come back where nobody reads them, and be left to its shell: it
+    // is asked nothing.
+    bool keysFromTheDrawnTerminal = true;
 };
 
 class TerminalSession {

@@ -31,6 +31,8 @@ using test_support::TempDirectory;
 class OtherTerminal {
 public:
     const std::string& name() const { return terminal_ ? terminal_->slaveName() : NoName; }
+    // Typed on it before the program starts.
+    bool type(const std::string& keys) const { return terminal_ && testbed::writeAll(terminal_->master(), keys); }
     std::string received() const {
         std::string bytes;
         if (!terminal_) return bytes;
@@ -103,6 +105,39 @@ INSTANTIATE_TEST_SUITE_P(Outputs, OutputRedirectedKeysFromTheTerminal,
                                            RedirectionCase{"dev null", Redirection::nullDevice},
                                            RedirectionCase{"another terminal", Redirection::otherTerminal}),
                          test_support::NamedAfter<&RedirectionCase::what>{});
+
+// `zemapp < /dev/pts/7`: the keys come from one terminal and the screen goes to another. The drawn
+// terminal's answers would come back where nobody reads them, be echoed there and be left for its
+// shell, whose line editor takes them as keys: it is asked nothing.
+class KeysFromAnotherTerminal : public test_support::BuiltProgramTest {
+protected:
+    TempDirectory directory;
+    OtherTerminal keyboard;
+};
+
+TEST_F(KeysFromAnotherTerminal, TheDrawnTerminalIsAskedNothingAndTheKeysAreTaken) {
+    // Typed before the start, as lines: the title's key and the handle, then Enter for the rest.
+    ASSERT_TRUE(keyboard.type("xab\r" + std::string(26, '\r')));
+    const std::string keyboardName = keyboard.name();
+    const auto keysFromTheOther = [&] {
+        const int fd = ::open(keyboardName.c_str(), O_RDWR | O_NOCTTY);
+        if (fd < 0 || ::dup2(fd, STDIN_FILENO) < 0) ::_exit(126);
+        ::close(fd);
+    };
+    const auto result = test_support::runOnTerminal({.program = program,
+                                                     .directory = directory.path(),
+                                                     .childSetup = keysFromTheOther,
+                                                     .timeLimit = std::chrono::seconds(45)});
+    EXPECT_EQ(result.exitStatus, 0);
+    HeadlessRun expected("xab\r");
+    expected.performAll();
+    EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), expected.file()) << "the keys typed on the other terminal";
+    EXPECT_EQ(result.written.find(test_support::DeviceAttributesRequest), std::string::npos)
+        << "a question went to the drawn terminal";
+    EXPECT_EQ(result.written.find("\x1B]4;0;?"), std::string::npos);
+    const testbed::ScreenModel shown = test_support::shownAfter(result.written);
+    EXPECT_EQ(test_support::rowShown(shown, 19), std::string(27, ' ') + "APPLICATION COMPLETE");
+}
 
 }  // namespace
 }  // namespace zem

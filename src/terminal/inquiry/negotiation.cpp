@@ -3,8 +3,8 @@
 namespace zem {
 
 std::string Negotiation::start(Nanoseconds now) {
-    const TerminalQuestions questions{.capabilities = setup_.keysFromTerminal && answersQueries(setup_.environment),
-                                      .encoding = setup_.keysFromTerminal && !setup_.chosenEncoding};
+    const TerminalQuestions questions{.capabilities = setup_.answersAreRead && answersQueries(setup_.environment),
+                                      .encoding = setup_.answersAreRead && !setup_.chosenEncoding};
     const bool ask = questions.capabilities || questions.encoding;
     firstFrameBy_ = now + (ask ? Nanoseconds(AnswerTimeout) : Nanoseconds(0));
     return ask ? inquiry_.ask(questions, now) : std::string();

@@ -19,7 +19,7 @@ namespace zem {
 
 struct NegotiationSetup {
     // The terminal's keys are read by the run, so its answers will be: only then is it asked.
-    bool keysFromTerminal;
+    bool answersAreRead;
     // How the terminal encodes characters, where the command line says. Otherwise the terminal
     // is asked, and the locale's is taken until it answers, or where it does not.
     std::optional<TextEncoding> chosenEncoding;

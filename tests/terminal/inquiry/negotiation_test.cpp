@@ -22,7 +22,7 @@ constexpr std::string_view PrimaryAttributes = "\x1B[c";
 
 struct StartCase {
     const char* name;
-    bool keysFromTerminal;
+    bool answersAreRead;
     std::optional<TextEncoding> chosen;
     const char* term;
     bool asksCapabilities;
@@ -37,14 +37,14 @@ const StartCase StartCases[] = {
     {"TheLinuxConsoleIsAskedOnlyItsEncoding", true, std::nullopt, "linux", false, true},
     {"TheLinuxConsoleWithItsEncodingChosenIsAskedNothing", true, TextEncoding::utf8, "linux", false, false},
     // Its answers would come back on a terminal that nobody reads, and be left to the shell.
-    {"KeysFromElsewhereNothingAsked", false, std::nullopt, "xterm-256color", false, false},
+    {"AnswersReadByNobodyNothingAsked", false, std::nullopt, "xterm-256color", false, false},
 };
 
 class NegotiationStartTest : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(NegotiationStartTest, AsksWhatItCanReadTheAnswersTo) {
     const StartCase& c = GetParam();
-    Negotiation negotiation({.keysFromTerminal = c.keysFromTerminal,
+    Negotiation negotiation({.answersAreRead = c.answersAreRead,
                              .chosenEncoding = c.chosen,
                              .localeEncoding = TextEncoding::utf8,
                              .environment = {.term = c.term}});
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, NegotiationStartTest, ::testing::ValuesIn(Start
                          [](const ::testing::TestParamInfo<StartCase>& c) { return std::string(c.param.name); });
 
 Negotiation askingXterm() {
-    return Negotiation({.keysFromTerminal = true,
+    return Negotiation({.answersAreRead = true,
                         .chosenEncoding = std::nullopt,
                         .localeEncoding = TextEncoding::singleByte,
                         .environment = {.term = "xterm-256color"}});
