@@ -58,7 +58,8 @@ void TerminalSession::wentAway() {
 
 void TerminalSession::start(Nanoseconds now) {
     typedAhead_ += modes_.enterRaw();
-    const std::string questions = negotiation_.start(now);
+    const TerminalSize window = querySize();
+    const std::string questions = negotiation_.start(now, window.columns, window.rows);
     if (!questions.empty()) {
         // The questions go at once: the clock is at the start.
         send(questions);

@@ -48,9 +48,9 @@ void appendNumber(std::string& out, int value) {
 }
 
 // CUP to the probe's place.
-void appendProbePlace(std::string& out) {
+void appendProbePlace(std::string& out, int row) {
     out += "\x1B[";
-    appendNumber(out, TerminalInquiry::ProbeRow);
+    appendNumber(out, row);
     out += ';';
     appendNumber(out, ProbeColumn);
     out += 'H';
@@ -95,11 +95,12 @@ std::string TerminalInquiry::ask(TerminalQuestions questions, Nanoseconds now) {
         }
     }
     if (questions.encoding) {
+        probeRow_ = std::clamp(questions.windowRows, 1, ProbeRow);
         written += SaveCursor;
-        appendProbePlace(written);
+        appendProbePlace(written, probeRow_);
         written += EncodingProbeCharacter;
         written += CursorReportQuery;
-        appendProbePlace(written);
+        appendProbePlace(written, probeRow_);
         written += EraseProbe;
         written += RestoreCursor;
         owed_[static_cast<std::size_t>(Question::cursorPosition)] = true;
@@ -123,7 +124,7 @@ bool TerminalInquiry::owes(Nanoseconds now) const {
 std::optional<AwaitedAnswers> TerminalInquiry::awaited() const {
     const std::optional<Nanoseconds> until = owedUntil();
     if (!until) return std::nullopt;
-    const std::optional<int> cursorRow = owed(Question::cursorPosition) ? std::optional<int>(ProbeRow) : std::nullopt;
+    const std::optional<int> cursorRow = owed(Question::cursorPosition) ? std::optional<int>(probeRow_) : std::nullopt;
     return AwaitedAnswers{std::chrono::duration_cast<std::chrono::milliseconds>(*until), cursorRow};
 }
 
@@ -227,7 +228,7 @@ bool TerminalInquiry::takeModeReport(std::string_view body) {
 // "<row>;<column>": the column after the probe's character.
 bool TerminalInquiry::takeCursorPosition(std::string_view body) {
     const std::optional<std::vector<int>> position = numbersIn(body);
-    if (!position || position->size() != 2 || (*position)[0] != ProbeRow || !owed(Question::cursorPosition)) {
+    if (!position || position->size() != 2 || (*position)[0] != probeRow_ || !owed(Question::cursorPosition)) {
         return false;
     }
     close(Question::cursorPosition);

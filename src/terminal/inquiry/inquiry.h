@@ -47,6 +47,9 @@ struct TerminalAnswers {
 struct TerminalQuestions {
     bool capabilities = true;
     bool encoding = true;
+    // The window's height: the probe goes to the probe's row, or to the last row of a window
+    // too low for it, so that its report says the row it was drawn on.
+    int windowRows = 25;
 };
 
 class TerminalInquiry {
@@ -57,8 +60,12 @@ public:
     // without any are given up.
     static constexpr std::chrono::milliseconds AnswerLimit{2000};
     // The probe's character goes to column 1 of this row. Its report then has a row that no
-    // key's sequence has: xterm's F3 with modifiers is ESC [ 1 ; m R.
+    // key's sequence has: xterm's F3 with modifiers is ESC [ 1 ; m R. In a window of one row the
+    // report is that of a key, and is taken for the answer while the answer is owed.
     static constexpr int ProbeRow = 2;
+    // The columns the probe needs to tell one cell from two: a window narrower than this is
+    // not asked its encoding.
+    static constexpr int ProbeColumns = 3;
 
     // The questions, in one write, owed from `now`.
     std::string ask(TerminalQuestions questions, Nanoseconds now);
@@ -98,6 +105,7 @@ private:
     std::optional<Nanoseconds> lastProgress_;  // the questions, or the last answer
     std::array<bool, QuestionCount> owed_{};
     std::array<bool, TextColourCount> paletteOwed_{};
+    int probeRow_ = ProbeRow;
     TerminalAnswers answers_;
 };
 

@@ -2,9 +2,11 @@
 
 namespace zem {
 
-std::string Negotiation::start(Nanoseconds now) {
-    const TerminalQuestions questions{.capabilities = setup_.answersAreRead && answersQueries(setup_.environment),
-                                      .encoding = setup_.answersAreRead && !setup_.chosenEncoding};
+std::string Negotiation::start(Nanoseconds now, int columns, int rows) {
+    const TerminalQuestions questions{
+        .capabilities = setup_.answersAreRead && answersQueries(setup_.environment),
+        .encoding = setup_.answersAreRead && !setup_.chosenEncoding && columns >= TerminalInquiry::ProbeColumns,
+        .windowRows = rows};
     const bool ask = questions.capabilities || questions.encoding;
     firstFrameBy_ = now + (ask ? Nanoseconds(AnswerTimeout) : Nanoseconds(0));
     return ask ? inquiry_.ask(questions, now) : std::string();

@@ -37,8 +37,9 @@ public:
 
     explicit Negotiation(const NegotiationSetup& setup) : setup_(setup) {}
 
-    // The questions, in one write, owed from `now`; empty where nothing is asked.
-    std::string start(Nanoseconds now);
+    // The questions, in one write, owed from `now`, for a window of `columns` x `rows`; empty
+    // where nothing is asked.
+    std::string start(Nanoseconds now, int columns = 80, int rows = 25);
     // Replies the terminal sent, taken where they answer a question still owed at `now`; those
     // that answer nothing (typed text that looks like an answer included) are dropped.
     void take(std::vector<TerminalReply>& replies, Nanoseconds now);
