@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "machine/dos_keys.h"
+#include "terminal/input/reply_reader.h"
+#include "terminal/inquiry/inquiry.h"
 #include "text/cp437.h"
 
 namespace zem {
@@ -208,7 +210,9 @@ void pushExtendedKey(std::uint8_t scanCode, std::vector<std::uint8_t>& keys) {
 }
 
 // What the reader finds in a described key's bytes; only one sequence or ESC and one byte,
-// and nothing else, is a key's form.
+// and nothing else, is a key's form. A sequence with the form of an answer the program asks
+// for is none, whatever the description says: the probe's report, come after its question was
+// given up, must never become a key.
 class FormFinder final : public InputSequenceSink {
 public:
     void typedByte(std::uint8_t) override { ++found_; }
@@ -225,7 +229,8 @@ public:
         introducer_ = sequence.introducer;
         parameterText_ = sequence.parameterText;
         final_ = sequence.final;
-        isForm_ = sequence.privateMarker == 0 && !sequence.escapePrefixed;
+        isForm_ =
+            sequence.privateMarker == 0 && !sequence.escapePrefixed && !replyIn(sequence, TerminalInquiry::ProbeRow);
     }
     void commandString(CommandStringKind, std::string_view) override { ++found_; }
 

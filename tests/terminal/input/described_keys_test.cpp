@@ -1,6 +1,6 @@
 // The keys of the terminal's own description in the decoder: taken ahead of the built-in key
 // forms and only for the very sequence described, Alt with an ESC ahead of them, and a
-// description that is no key's sequence left out.
+// description that is no key's sequence (or has the form of an answer) left out.
 
 #include <gtest/gtest.h>
 
@@ -70,8 +70,21 @@ TEST(DescribedKeys, ADescribedSequenceGivesItsKey) {
 TEST(DescribedKeys, ADescriptionThatIsNoKeysSequenceIsLeftOut) {
     // Each stands for Home; none may change what any input gives.
     const std::vector<std::string> noKeySequences = {
-        "",        "\x7F",     "h",          "\x1B",         "\x1B[",      "\x1B[1", "\x1B[A\x1B[B",
-        "x\x1B[A", "\x1B[?1A", "\x1B\x1B[A", "\x1B]4;0\x07", "\x1B[A\x1B",
+        "",
+        "\x7F",
+        "h",
+        "\x1B",
+        "\x1B[",
+        "\x1B[1",
+        "\x1B[A\x1B[B",
+        "x\x1B[A",
+        "\x1B[?1A",
+        "\x1B\x1B[A",
+        "\x1B]4;0\x07",
+        "\x1B[A\x1B",
+        // The encoding probe's report, as a UTF-8 and a one-byte terminal give it.
+        "\x1B[2;2R",
+        "\x1B[2;3R",
     };
     std::vector<DescribedKey> described;
     for (const std::string& sequence : noKeySequences) described.push_back({sequence, NamedKey::home, Plain});
