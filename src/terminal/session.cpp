@@ -41,7 +41,8 @@ void TerminalSession::giveDueKeys(Nanoseconds now, KeyboardQueue& keyboard) {
 }
 
 void TerminalSession::handOverKeys(Nanoseconds now, KeyboardQueue& keyboard) {
-    negotiation_.take(intake_->replies(), now);
+    // An answer that came after the others were given up is taken up all the same.
+    if (negotiation_.take(intake_->replies(), now) && learnedAll_) learnedAll_ = false;
     if (presenter_) settleProfile(now, false);
     if (intake_->awaitsEncoding() && (negotiation_.encodingKnown(now) || intake_->tooMuchBeforeEncoding())) {
         intake_->decodeEarlyInput(negotiation_.encoding(), now, negotiation_.awaited());

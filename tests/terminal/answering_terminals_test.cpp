@@ -187,6 +187,8 @@ const SlowLineCase SlowLineCases[] = {
     {"all at once after 400 ms", milliseconds(400), 100000, milliseconds(0)},
     {"in 7-byte pieces 60 ms apart", milliseconds(400), 7, milliseconds(60)},
     {"a byte at a time 10 ms apart, as at 1000 baud", milliseconds(301), 1, milliseconds(10)},
+    {"in 7-byte pieces 60 ms apart from 2.5 s", milliseconds(2500), 7, milliseconds(60)},
+    {"all at once after 3 s, as over a satellite", milliseconds(3000), 100000, milliseconds(0)},
 };
 
 class SlowLine : public ::testing::TestWithParam<SlowLineCase> {};
@@ -374,6 +376,63 @@ TEST(CursorReport, IsAKeyWhereItCouldBeNoAnswer) {
     run.sends(run.answers(), milliseconds(2));
     EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0x00, 0x60}));
 }
+
+// Alt+P and Alt+] send ESC P and ESC ], as a terminal begins its string answers: typed while the
+// answers are owed, they and what follows them are the keys they were, in order, and the answers
+// still choose the mode when they come.
+struct AltStringCase {
+    const char* what;
+    std::vector<std::pair<std::string, milliseconds>> typed;
+    std::optional<milliseconds> answersAt;  // none: the terminal answers nothing
+    std::vector<std::uint8_t> keys;
+
+    friend void PrintTo(const AltStringCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const AltStringCase AltStringCases[] = {
+    {"Alt+P then abc, the answers 1.5 s late",
+     {{"\x1BP", milliseconds(500)}, {"abc", milliseconds(600)}},
+     milliseconds(1500),
+     {0x00, 0x19, 'a', 'b', 'c'}},
+    // Alt+] has no key byte of the BIOS's: what follows it is kept.
+    {"Alt+] then abc, the answers 1.5 s late",
+     {{"\x1B]", milliseconds(500)}, {"abc", milliseconds(600)}},
+     milliseconds(1500),
+     {'a', 'b', 'c'}},
+    {"Alt+P alone, the answers 1.5 s late", {{"\x1BP", milliseconds(500)}}, milliseconds(1500), {0x00, 0x19}},
+    {"Alt+P then Enter",
+     {{"\x1BP", milliseconds(500)}, {"\r", milliseconds(600)}},
+     milliseconds(1500),
+     {0x00, 0x19, '\r'}},
+    {"Alt+P alone, no answer ever", {{"\x1BP", milliseconds(500)}}, std::nullopt, {0x00, 0x19}},
+};
+
+class AltString : public ::testing::TestWithParam<AltStringCase> {};
+
+TEST_P(AltString, IsTheKeysItWasAndTheAnswersStillCount) {
+    const AltStringCase& c = GetParam();
+    AnsweringTerminalRun run(testbed::Xterm);
+    const std::string answers = run.answers();
+    EXPECT_EQ(cellsIn(run.frameAt(TerminalSession::AnswerTimeout)), Cells::fixedColours);
+    for (const auto& [bytes, time] : c.typed) {
+        run.looksAt(time - milliseconds(1));
+        run.sends(bytes, time);
+    }
+    milliseconds end = milliseconds(600) + TerminalInquiry::AnswerLimit + milliseconds(100);
+    if (c.answersAt) {
+        run.looksAt(*c.answersAt - milliseconds(1));
+        run.sends(answers, *c.answersAt);
+        end = *c.answersAt + milliseconds(100);
+    }
+    run.looksAt(end);
+    EXPECT_EQ(run.keys(), c.keys);
+    if (c.answersAt) {
+        EXPECT_EQ(cellsIn(run.shownAt(end + milliseconds(1))), Cells::paletteSet) << "the answers were taken";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AltString, ::testing::ValuesIn(AltStringCases),
+                         test_support::NamedAfter<&AltStringCase::what>{});
 
 }  // namespace
 }  // namespace zem

@@ -1,10 +1,12 @@
 #include "terminal/input/input_decoder.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "terminal/input/reply_reader.h"
+#include "terminal/inquiry/inquiry.h"
 
 namespace zem {
 namespace {
@@ -14,31 +16,74 @@ using State = InputSequenceReader::State;
 // Hands what the reader finds to the key decoder or, for the terminal's answers, to the replies.
 class DecodedInputSink final : public InputSequenceSink {
 public:
-    DecodedInputSink(const KeyDecoder& keys, std::optional<int> awaitedCursorRow, DecodedInput& out)
-        : keys_(keys), awaitedCursorRow_(awaitedCursorRow), out_(out) {}
+    DecodedInputSink(const KeyDecoder& keys, std::optional<int> awaitedCursorRow, DecodedInput& out,
+                     bool& afterAnAnswer)
+        : keys_(keys), awaitedCursorRow_(awaitedCursorRow), out_(out), afterAnAnswer_(afterAnAnswer) {}
 
-    void typedByte(std::uint8_t byte) override { keys_.typedByte(byte, out_.keys); }
-    void typedCharacter(char32_t character) override { keys_.typedCharacter(character, out_.keys); }
-    void escapeAlone() override { keys_.escapeAlone(out_.keys); }
-    void escaped(std::uint8_t byte) override { keys_.escaped(byte, out_.keys); }
+    void typedByte(std::uint8_t byte) override {
+        key([&] { keys_.typedByte(byte, out_.keys); });
+    }
+    void typedCharacter(char32_t character) override {
+        key([&] { keys_.typedCharacter(character, out_.keys); });
+    }
+    void escapeAlone() override {
+        key([&] { keys_.escapeAlone(out_.keys); });
+    }
+    void escaped(std::uint8_t byte) override {
+        key([&] { keys_.escaped(byte, out_.keys); });
+    }
     void controlSequence(const InputControlSequence& sequence) override {
         if (std::optional<TerminalReply> reply = replyIn(sequence, awaitedCursorRow_)) {
             // An ESC right before an answer was the Escape key.
             if (sequence.escapePrefixed) keys_.escapeAlone(out_.keys);
-            out_.replies.push_back(std::move(*reply));
+            answer(std::move(*reply));
         } else {
-            keys_.controlSequence(sequence, out_.keys);
+            key([&] { keys_.controlSequence(sequence, out_.keys); });
         }
     }
-    void commandString(CommandStringKind kind, std::string_view body) override {
-        out_.replies.push_back(replyIn(kind, body));
-    }
+    void commandString(CommandStringKind kind, std::string_view body) override { answer(replyIn(kind, body)); }
 
 private:
+    template <typename Decode>
+    void key(const Decode& decode) {
+        decode();
+        afterAnAnswer_ = false;
+    }
+    void answer(TerminalReply reply) {
+        out_.replies.push_back(std::move(reply));
+        afterAnAnswer_ = true;
+    }
+
     const KeyDecoder& keys_;
     std::optional<int> awaitedCursorRow_;
     DecodedInput& out_;
+    bool& afterAnAnswer_;
 };
+
+TerminalReply::Kind replyKindOf(CommandStringKind kind) {
+    return kind == CommandStringKind::deviceControlString ? TerminalReply::Kind::deviceControlString
+                                                          : TerminalReply::Kind::operatingSystemCommand;
+}
+
+bool isStringState(State state) { return state == State::commandString || state == State::stringEscape; }
+
+// A byte that ends a string being read without making it an answer: a control other than BEL
+// and ESC in its body, or after its ESC anything but the ST's backslash or another ESC.
+bool cutsTheString(State state, std::uint8_t byte) {
+    constexpr std::uint8_t Bell = 0x07;
+    constexpr std::uint8_t Escape = 0x1B;
+    constexpr std::uint8_t Delete = 0x7F;
+    if (state == State::commandString) return (byte < 0x20 && byte != Bell && byte != Escape) || byte == Delete;
+    if (state == State::stringEscape) return byte != '\\' && byte != Escape;
+    return false;
+}
+
+// Parameters so far that may still be the probe's report for `row`: "row;column".
+bool mayBeTheReport(std::string_view parameters, int row) {
+    const std::string prefix = std::to_string(row) + ';';
+    return parameters.size() < prefix.size() ? std::string_view(prefix).starts_with(parameters)
+                                             : parameters.starts_with(prefix);
+}
 
 // A held sequence an answer may begin with, ended where a slow line paused: ESC, CSI and its
 // parameters, a string and the ESC of its terminator.
@@ -61,23 +106,77 @@ bool mayBeginAnAnswer(State state) {
 
 void TerminalInputDecoder::feed(std::span<const std::uint8_t> bytes, std::chrono::milliseconds now, DecodedInput& out) {
     expire(now, out);
-    const std::optional<int> cursorRow = awaitsAnswers(now) ? awaited_->cursorRow : std::nullopt;
-    DecodedInputSink sink(keys_, cursorRow, out);
-    for (const std::uint8_t byte : bytes) reader_.read(byte, sink);
+    // The probe's report is its answer for as long as its question is unanswered.
+    const std::optional<int> cursorRow = awaited_ ? awaited_->cursorRow : std::nullopt;
+    DecodedInputSink sink(keys_, cursorRow, out, afterAnAnswer_);
+    for (const std::uint8_t byte : bytes) read(byte, sink);
     lastByte_ = now;
+}
+
+void TerminalInputDecoder::read(std::uint8_t byte, InputSequenceSink& sink) {
+    if (cutsTheString(reader_.state(), byte)) {
+        // The string ends here as no answer: it was keys, and the byte comes after them.
+        giveBackHeldString(sink);
+        read(byte, sink);
+        return;
+    }
+    reader_.read(byte, sink);
+    if (isStringState(reader_.state()) &&
+        !TerminalInquiry::mayBecomeAnAnswer(replyKindOf(reader_.heldStringKind()), reader_.heldText())) {
+        giveBackHeldString(sink);
+    }
+}
+
+void TerminalInputDecoder::giveBackHeldString(InputSequenceSink& sink) {
+    // ESC, the introducer as Alt with its key, then what came after it, read again as typed.
+    const bool escapeInside = reader_.state() == State::stringEscape;
+    const std::uint8_t introducer = reader_.stringIntroducer();
+    const std::string body(reader_.heldText());
+    if (reader_.heldEscapePrefixed()) sink.escapeAlone();
+    reader_.drop();
+    sink.escaped(introducer);
+    for (const char byte : body) read(static_cast<std::uint8_t>(byte), sink);
+    if (escapeInside) read(0x1B, sink);
 }
 
 void TerminalInputDecoder::expire(std::chrono::milliseconds now, DecodedInput& out) {
     const std::optional<std::chrono::milliseconds> due = deadline();
     if (!due || now < *due) return;
-    DecodedInputSink sink(keys_, std::nullopt, out);
+    DecodedInputSink sink(keys_, std::nullopt, out, afterAnAnswer_);
+    // A string that never became an answer is the keys it was.
+    if (reader_.state() == State::commandString && !reader_.heldText().empty()) {
+        giveBackHeldString(sink);
+        if (reader_.holding()) reader_.settle(sink);
+        return;
+    }
     reader_.settle(sink);
+}
+
+bool TerminalInputDecoder::continuesAnAnswer() const {
+    switch (reader_.state()) {
+        case State::privateSequence:
+            return true;  // no key has a private marker
+        case State::commandString:
+        case State::stringEscape:
+            // Only what has come of the body tells an answer from Alt and what was typed after it.
+            return !reader_.heldText().empty() || afterAnAnswer_;
+        case State::sequence:
+            return afterAnAnswer_ || (awaited_->cursorRow && mayBeTheReport(reader_.heldText(), *awaited_->cursorRow));
+        case State::escape:
+        case State::escapeEscape:
+        case State::sequenceEntry:
+            return afterAnAnswer_;
+        default:
+            return false;
+    }
 }
 
 std::optional<std::chrono::milliseconds> TerminalInputDecoder::deadline() const {
     if (!reader_.holding()) return std::nullopt;
     const std::chrono::milliseconds timeout = lastByte_ + EscapeTimeout;
-    if (awaited_ && mayBeginAnAnswer(reader_.state())) return std::max(timeout, awaited_->until);
+    if (!awaited_) return timeout;
+    if (continuesAnAnswer()) return std::nullopt;
+    if (mayBeginAnAnswer(reader_.state())) return std::max(timeout, awaited_->until);
     return timeout;
 }
 

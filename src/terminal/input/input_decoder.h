@@ -5,8 +5,11 @@
 // the answers become TerminalReply values. An incomplete sequence is held ("need more"); when
 // nothing follows it for EscapeTimeout it is settled: a lone ESC is the Escape key, anything
 // else is dropped. While the terminal still owes answers, a held sequence that may begin one
-// waits for the rest however long the line takes, until the answers are given up. Time is an
-// argument.
+// waits for the rest however long the line takes, until the answers are given up; one that
+// continues an answer (a string on its way to an answer's form, a report, a sequence right after
+// an answer) waits for its rest however late, as long as any question is unanswered. A string
+// that cannot become an answer is the keys it was: Alt+P or Alt+] and what was typed after it.
+// Time is an argument.
 
 #include <chrono>
 #include <cstdint>
@@ -45,17 +48,26 @@ public:
     void feed(std::span<const std::uint8_t> bytes, std::chrono::milliseconds now, DecodedInput& out);
     // Settles a held sequence once its timeout has passed.
     void expire(std::chrono::milliseconds now, DecodedInput& out);
-    // When the held sequence times out; none while nothing is held.
+    // When the held sequence times out; none while nothing is held, or while what is held waits
+    // for its rest however late.
     std::optional<std::chrono::milliseconds> deadline() const;
     State state() const { return reader_.state(); }
 
 private:
-    bool awaitsAnswers(std::chrono::milliseconds now) const { return awaited_ && now < awaited_->until; }
+    // Hands on what the reader makes of the byte, and gives back as keys a string that has
+    // turned out to be none of the answers.
+    void read(std::uint8_t byte, InputSequenceSink& sink);
+    void giveBackHeldString(InputSequenceSink& sink);
+    // What is held goes on an answer that is already under way: it waits for its rest however
+    // late.
+    bool continuesAnAnswer() const;
 
     InputSequenceReader reader_;
     KeyDecoder keys_;
     std::chrono::milliseconds lastByte_{0};
     std::optional<AwaitedAnswers> awaited_;
+    // What was last decoded was an answer: a sequence begun right after one is the next.
+    bool afterAnAnswer_ = false;
 };
 
 }  // namespace zem

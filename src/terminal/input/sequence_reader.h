@@ -96,13 +96,21 @@ public:
     // Part of a sequence has come and the rest may follow.
     bool holding() const { return state_ != home_; }
     State state() const { return state_; }
+    // What of the sequence held has come after its introducer: a string's body so far, or a
+    // control sequence's parameters so far.
+    std::string_view heldText() const { return text_; }
+    CommandStringKind heldStringKind() const { return stringKind_; }
+    // The byte after ESC that starts the string being held ('P' or ']'), and whether an ESC
+    // came ahead of that ESC.
+    std::uint8_t stringIntroducer() const;
+    bool heldEscapePrefixed() const { return escapePrefixed_; }
+    // Forgets what is held, as if it had never come.
+    void drop() { state_ = home_; }
 
 private:
     void startSequence(bool escapePrefixed);
     // ESC and the byte that starts a sequence, with nothing of the sequence after it.
     void introducerAlone(std::uint8_t introducer, InputSequenceSink& sink);
-    // The byte after ESC that starts the string being held.
-    std::uint8_t stringIntroducer() const;
     // The ESC after a string's body ended it.
     void endStringByEscape(InputSequenceSink& sink);
     void dispatch(SequenceIntroducer introducer, std::uint8_t final, InputSequenceSink& sink);

@@ -56,6 +56,12 @@ void appendProbePlace(std::string& out, int row) {
     out += 'H';
 }
 
+// The text so far of something that is to begin with `prefix`: shorter, a start of it; longer,
+// started by it.
+bool mayBegin(std::string_view text, std::string_view prefix) {
+    return text.size() < prefix.size() ? prefix.starts_with(text) : text.starts_with(prefix);
+}
+
 // Whole numbers separated by ';' and nothing else; none when the text is anything more.
 std::optional<std::vector<int>> numbersIn(std::string_view text) {
     std::vector<int> numbers;
@@ -111,6 +117,15 @@ std::string TerminalInquiry::ask(TerminalQuestions questions, Nanoseconds now) {
     return written;
 }
 
+bool TerminalInquiry::mayBecomeAnAnswer(TerminalReply::Kind kind, std::string_view body) {
+    if (kind == Kind::operatingSystemCommand) return mayBegin(body, PalettePrefix);
+    if (mayBegin(body, NamePrefix)) return true;
+    for (const std::string_view prefix : ValidSettingPrefixes) {
+        if (mayBegin(body, prefix)) return true;
+    }
+    return false;
+}
+
 std::optional<TerminalInquiry::Nanoseconds> TerminalInquiry::owedUntil() const {
     if (!lastProgress_ || answers_.primaryAttributes) return std::nullopt;
     return *lastProgress_ + AnswerLimit;
@@ -129,7 +144,8 @@ std::optional<AwaitedAnswers> TerminalInquiry::awaited() const {
 }
 
 bool TerminalInquiry::take(const TerminalReply& reply, Nanoseconds now) {
-    if (!owes(now)) return false;
+    // Asked, and the last answer not yet in.
+    if (!owedUntil()) return false;
     bool taken = false;
     switch (reply.kind) {
         case Kind::operatingSystemCommand:

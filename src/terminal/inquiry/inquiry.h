@@ -6,10 +6,11 @@
 // and a cursor position report), and last the primary device attributes (DA1), which every terminal answers, and
 // answers last.
 //
-// An answer is taken only while its question is owed, and only in that question's own form;
-// anything else is no answer, and nothing of it is kept. Over a slow link answers come late:
-// they are owed until DA1 comes, or until nothing has come for AnswerLimit since the questions
-// or the last answer. Time is an argument.
+// An answer is taken only for a question asked and not yet answered, and only in that
+// question's own form; anything else is no answer, and nothing of it is kept. Over a slow link
+// answers come late: the run waits for them until DA1 comes, or until nothing has come for
+// AnswerLimit since the questions or the last answer, and goes on without them then; one that
+// comes later still, before DA1, is still its question's answer. Time is an argument.
 
 #include <array>
 #include <chrono>
@@ -69,7 +70,13 @@ public:
 
     // The questions, in one write, owed from `now`.
     std::string ask(TerminalQuestions questions, Nanoseconds now);
-    // Takes the reply if it answers a question owed at `now`; false when it answers none.
+    // Whether a string whose body so far is `body` may still become an answer to one of the
+    // questions: a palette entry, the name, the cursor's style. Anything else in a string is
+    // no answer, whatever follows.
+    static bool mayBecomeAnAnswer(TerminalReply::Kind kind, std::string_view body);
+
+    // Takes the reply if it answers a question asked and not yet answered: however late it
+    // comes, an answer to a question is that question's; false when it answers none.
     bool take(const TerminalReply& reply, Nanoseconds now);
 
     // Until when answers are owed, given up then unless more come; none when nothing is: not

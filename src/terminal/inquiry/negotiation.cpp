@@ -12,18 +12,23 @@ std::string Negotiation::start(Nanoseconds now, int columns, int rows) {
     return ask ? inquiry_.ask(questions, now) : std::string();
 }
 
-void Negotiation::take(std::vector<TerminalReply>& replies, Nanoseconds now) {
-    for (const TerminalReply& reply : replies) inquiry_.take(reply, now);
+bool Negotiation::take(std::vector<TerminalReply>& replies, Nanoseconds now) {
+    bool taken = false;
+    for (const TerminalReply& reply : replies) taken = inquiry_.take(reply, now) || taken;
     replies.clear();
+    return taken;
 }
 
-TextEncoding Negotiation::encoding() const {
+TextEncoding Negotiation::encodingSoFar() const {
     if (setup_.chosenEncoding) return *setup_.chosenEncoding;
     return inquiry_.answers().encoding.value_or(setup_.localeEncoding);
 }
 
-bool Negotiation::encodingKnown(Nanoseconds now) const {
-    return setup_.chosenEncoding || inquiry_.answers().encoding || !inquiry_.owes(now);
+bool Negotiation::encodingKnown(Nanoseconds now) {
+    if (!decidedEncoding_ && (setup_.chosenEncoding || inquiry_.answers().encoding || !inquiry_.owes(now))) {
+        decidedEncoding_ = encodingSoFar();
+    }
+    return decidedEncoding_.has_value();
 }
 
 }  // namespace zem

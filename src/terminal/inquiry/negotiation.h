@@ -40,13 +40,16 @@ public:
     // The questions, in one write, owed from `now`, for a window of `columns` x `rows`; empty
     // where nothing is asked.
     std::string start(Nanoseconds now, int columns = 80, int rows = 25);
-    // Replies the terminal sent, taken where they answer a question still owed at `now`; those
-    // that answer nothing (typed text that looks like an answer included) are dropped.
-    void take(std::vector<TerminalReply>& replies, Nanoseconds now);
+    // Replies the terminal sent, taken where they answer a question asked and not yet answered;
+    // those that answer nothing (typed text that looks like an answer included) are dropped.
+    // True when one was taken.
+    bool take(std::vector<TerminalReply>& replies, Nanoseconds now);
 
-    // How the terminal encodes its keys and glyphs: the locale's until it says.
-    TextEncoding encoding() const;
-    bool encodingKnown(Nanoseconds now) const;
+    // How the terminal encodes its keys and glyphs: the locale's until it says, and once known,
+    // known for good, so that keys and glyphs never part: a probe's report that comes after
+    // the answers were given up changes nothing.
+    TextEncoding encoding() const { return decidedEncoding_.value_or(encodingSoFar()); }
+    bool encodingKnown(Nanoseconds now);
     // What is still owed, for the key decoder; none when nothing is.
     std::optional<AwaitedAnswers> awaited() const { return inquiry_.awaited(); }
     std::optional<Nanoseconds> owedUntil() const { return inquiry_.owedUntil(); }
@@ -57,7 +60,10 @@ public:
     TerminalProfile profile() const { return chooseProfile(setup_.environment, inquiry_.answers()); }
 
 private:
+    TextEncoding encodingSoFar() const;
+
     NegotiationSetup setup_;
+    std::optional<TextEncoding> decidedEncoding_;
     TerminalInquiry inquiry_;
     Nanoseconds firstFrameBy_{0};
 };

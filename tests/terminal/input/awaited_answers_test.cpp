@@ -130,8 +130,8 @@ const CursorReportCase CursorReportCases[] = {
      CtrlF3},
     {"Ctrl+F3 with nothing awaited", std::nullopt, milliseconds(10), "\x1B[1;5R", false, CtrlF3},
     {"the probe's row with nothing awaited", std::nullopt, milliseconds(10), "\x1B[2;2R", false, std::nullopt},
-    {"the probe's row once the answers are given up", OwedForASecond, milliseconds(1000), "\x1B[2;2R", false,
-     std::nullopt},
+    // No longer waited for, but its question is still unanswered: its answer, never a key.
+    {"the probe's row once the answers are given up", OwedForASecond, milliseconds(1000), "\x1B[2;2R", true, ""},
     {"no report owed among the answers", AwaitedAnswers{milliseconds(1000), std::nullopt}, milliseconds(10),
      "\x1B[2;2R", false, std::nullopt},
 };

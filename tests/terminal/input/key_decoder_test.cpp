@@ -301,13 +301,26 @@ TEST(KeyDecoder, TheTimeoutRunsFromTheLastByte) {
 }
 
 TEST(KeyDecoder, AnIncompleteSequenceThatTimesOutIsDropped) {
-    for (const std::string held : {"\x1B[", "\x1B[1;", "\x1BO5", "\x1B[[", "\xE2\x95", "\x1B]4;1"}) {
+    for (const std::string held : {"\x1B[", "\x1B[1;", "\x1BO5", "\x1B[[", "\xE2\x95"}) {
         TerminalInputDecoder decoder;
         DecodedInput out;
         decoder.feed(bytesOf(held), milliseconds(0), out);
         decoder.expire(milliseconds(50), out);
         decoder.feed(bytesOf("A"), milliseconds(60), out);
         EXPECT_EQ(keysOf(out), "A") << "after " << held.size() << " held bytes";
+    }
+}
+
+TEST(KeyDecoder, AStringThatTimesOutUnfinishedIsTheKeysItWas) {
+    // Alt+] (no key of the BIOS's) and Alt+P, then what was typed after them, with nothing asked.
+    for (const auto& [held, keys] : {std::pair<std::string, std::string>{"\x1B]4;1", "4;1"},
+                                     std::pair<std::string, std::string>{"\x1BP1$", std::string("\0\x19", 2) + "1$"}}) {
+        TerminalInputDecoder decoder;
+        DecodedInput out;
+        decoder.feed(bytesOf(held), milliseconds(0), out);
+        decoder.expire(milliseconds(50), out);
+        EXPECT_EQ(keysOf(out), keys) << ::testing::PrintToString(held);
+        EXPECT_TRUE(out.replies.empty());
     }
 }
 
@@ -361,17 +374,19 @@ TEST(KeyDecoder, AReplySplitAcrossReadsIsStillOneReply) {
     }
 }
 
-TEST(KeyDecoder, KeysTypedAfterAnUnfinishedStringAreNotSwallowed) {
-    // Alt+] and Alt+Shift+P look like the start of a string; the first control byte ends it.
-    EXPECT_EQ(decodeAll("\x1B]ab\rc"), "\rc");
-    EXPECT_EQ(decodeAll("\x1BPxy\x7F"), "\b");
-    EXPECT_EQ(decodeAll("\x1B]ab\x1B[A"), extended('\x48'));
+TEST(KeyDecoder, KeysTypedAfterWhatLooksLikeAStringAreTheKeysTheyWere) {
+    // Alt+] and Alt+Shift+P look like the start of a string; what follows is no answer's, so all
+    // of it is keys: Alt+] gives no key byte, Alt+P its scan code.
+    EXPECT_EQ(decodeAll("\x1B]ab\rc"), "ab\rc");
+    EXPECT_EQ(decodeAll("\x1BPxy\x7F"), std::string("\0\x19", 2) + "xy\b");
+    EXPECT_EQ(decodeAll("\x1B]ab\x1B[A"), "ab" + extended('\x48'));
 }
 
 TEST(KeyDecoder, AnOverlongStringIsDropped) {
     TerminalInputDecoder decoder;
     DecodedInput out;
-    const std::string input = "\x1B]" + std::string(InputSequenceReader::MaxStringLength + 1, 'x') + "\x07z";
+    // Shaped like a palette answer all the way, but longer than any.
+    const std::string input = "\x1B]4;" + std::string(InputSequenceReader::MaxStringLength + 1, 'x') + "\x07z";
     decoder.feed(bytesOf(input), milliseconds(0), out);
     EXPECT_TRUE(out.replies.empty());
     EXPECT_EQ(keysOf(out), "z");

@@ -100,7 +100,8 @@ const AnswerCase AnswerCases[] = {
     {"an answer ended by BEL, then Escape", {{0, "\x1B]4;0;rgb:0000/0000/0000\x07\x1B"}}, "\x1B", {PaletteZero}},
     {"an answer ended by ST, then Escape", {{0, "\x1B]4;0;rgb:0000/0000/0000\x1B\\\x1B"}}, "\x1B", {PaletteZero}},
     {"a name answer ended by ESC alone", {{0, "\x1BP>|name\x1B"}}, "", {{Kind::deviceControlString, ">|name"}}},
-    {"a string cut by a key is no answer", {{0, "\x1B]4;0;rgb\x1B[B"}}, extended('\x50'), {}},
+    // A terminal writes each answer whole: one cut by a key was typed, and is keys.
+    {"a string cut by a key is the keys it was", {{0, "\x1B]4;0;rgb\x1B[B"}}, "4;0;rgb" + extended('\x50'), {}},
     {"Alt+] with nothing after it", {{0, "\x1B]"}}, "", {}},
 };
 

@@ -166,7 +166,7 @@ TEST(TerminalInquiry, NoReportIsOwedWithoutTheProbe) {
     EXPECT_FALSE(inquiry.take({Kind::cursorPosition, "2;2"}, Asked));
 }
 
-TEST(TerminalInquiry, AnswersAreOwedUntilNoneHasComeForTheLimit) {
+TEST(TerminalInquiry, AnswersAreAwaitedUntilNoneHasComeForTheLimitAndTakenLaterStill) {
     const TerminalInquiry::Nanoseconds limit = TerminalInquiry::AnswerLimit;
     TerminalInquiry inquiry;
     inquiry.ask({}, Asked);
@@ -177,8 +177,13 @@ TEST(TerminalInquiry, AnswersAreOwedUntilNoneHasComeForTheLimit) {
     EXPECT_EQ(inquiry.owedUntil(), late + limit);
     EXPECT_TRUE(inquiry.owes(late + limit - milliseconds(1)));
     EXPECT_FALSE(inquiry.owes(late + limit));
-    EXPECT_FALSE(inquiry.take({Kind::operatingSystemCommand, "4;1;rgb:cdcd/0000/0000"}, late + limit)) << "given up";
-    EXPECT_FALSE(inquiry.answers().palette[1]);
+    // No longer waited for, but an answer to a question asked is still its answer.
+    EXPECT_TRUE(inquiry.take({Kind::operatingSystemCommand, "4;1;rgb:cdcd/0000/0000"}, late + limit * 2));
+    EXPECT_EQ(inquiry.answers().palette[1], "rgb:cdcd/0000/0000");
+    // Until the last answer: after the attributes nothing more is taken.
+    EXPECT_TRUE(inquiry.take({Kind::deviceAttributes, "1;2"}, late + limit * 2));
+    EXPECT_FALSE(inquiry.take({Kind::operatingSystemCommand, "4;2;rgb:0000/cdcd/0000"}, late + limit * 2));
+    EXPECT_FALSE(inquiry.answers().palette[2]);
 }
 
 }  // namespace
