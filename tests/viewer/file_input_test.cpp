@@ -57,7 +57,12 @@ TEST_P(InputLimit, TakesEveryByteUpToTheLimitAndNothingPastIt) {
     if (c.source == Source::regularFile) {
         ScratchDirectory directory;
         writeBytes(directory / "file", bytes);
-        input = readInput((directory / "file").string(), Limit);
+        const InputRead read = readInput((directory / "file").string(), Limit);
+        if (const auto* file = std::get_if<InputFile>(&read)) {
+            input = file->bytes;
+        } else {
+            input = std::get<InputRefused>(read);
+        }
     } else {
         // All of it fits in the pipe's buffer, so it can be written before it is read.
         int ends[2];
@@ -80,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputLimit, ::testing::ValuesIn(InputCases),
                          test_support::NamedAfter<&InputCase::what>{});
 
 TEST(FileInput, StopsReadingADeviceWithoutEndPastTheLimit) {
-    const InputBytes input = readInput("/dev/zero", Limit);
+    const InputRead input = readInput("/dev/zero", Limit);
     ASSERT_TRUE(std::holds_alternative<InputRefused>(input));
     EXPECT_EQ(std::get<InputRefused>(input).why, InputRefused::Why::tooLarge);
 }
@@ -95,7 +100,7 @@ TEST(FileInput, SaysWhyAFileCannotBeRead) {
         {directory.path().string(), "Is a directory"},
     };
     for (const auto& c : cases) {
-        const InputBytes input = readInput(c.path, Limit);
+        const InputRead input = readInput(c.path, Limit);
         ASSERT_TRUE(std::holds_alternative<InputRefused>(input)) << c.path;
         EXPECT_EQ(std::get<InputRefused>(input).why, InputRefused::Why::unreadable) << c.path;
         EXPECT_EQ(std::get<InputRefused>(input).reason, c.reason) << c.path;

@@ -71,9 +71,9 @@ TEST_F(ZemviewProgram, NamesTheFileAndLineOfWhatIsNotAnApplicationAndReadsTheRes
     EXPECT_EQ(run.errors,
               "zemview: " + letter + ":1: not a ZEM application: the first ten lines are not the ZEM banner\n");
     EXPECT_EQ(run.output.find("letter.txt"), std::string::npos);
-    const std::size_t cutShown = run.output.find("\u2500\u2500 " + cut + " \u2500\u2500\n");
+    const std::size_t cutShown = run.output.find("\u2500\u2500 " + cut + " \u2500\u2500 ");
     const std::size_t wholeShown =
-        run.output.find("\u2500\u2500 " + (directory / "ZEM.APP").string() + " \u2500\u2500\n");
+        run.output.find("\u2500\u2500 " + (directory / "ZEM.APP").string() + " \u2500\u2500 ");
     ASSERT_NE(cutShown, std::string::npos) << run.output;
     ASSERT_NE(wholeShown, std::string::npos) << run.output;
     EXPECT_LT(cutShown, wholeShown);
@@ -166,7 +166,9 @@ TEST_F(ZemviewProgram, ReadsStandardInputForADash) {
     const ProgramResult fromFile = zemview({whole});
     const ProgramResult fromInput = zemview({"-"}, whole);
     EXPECT_EQ(fromInput.exitStatus, Complete) << fromInput.errors;
-    EXPECT_EQ(fromInput.output, fromFile.output);
+    // The same but for the file's heading: standard input has no name or time to head it with.
+    ASSERT_TRUE(fromFile.output.starts_with("\u2500\u2500 " + whole + " \u2500\u2500 ")) << fromFile.output;
+    EXPECT_EQ(fromInput.output, fromFile.output.substr(fromFile.output.find('\n') + 1));
 
     const ProgramResult json = zemview({"--json", "-"}, whole);
     EXPECT_TRUE(json.output.starts_with("{\"file\":\"-\",\"complete\":true,")) << json.output;
@@ -181,8 +183,9 @@ TEST_F(ZemviewProgram, SaysAnEmptyFileIsEmpty) {
     const std::string empty = file("empty.app", "");
     const ProgramResult run = zemview({empty});
     EXPECT_EQ(run.exitStatus, Incomplete);
-    EXPECT_EQ(run.output, "[incomplete: the file is empty]\n");
-    EXPECT_EQ(zemview({"-"}).output, run.output) << "an empty standard input";
+    EXPECT_TRUE(run.output.starts_with("\u2500\u2500 " + empty + " \u2500\u2500 ")) << run.output;
+    EXPECT_TRUE(run.output.ends_with(" \u2500\u2500\n[incomplete: the file is empty]\n")) << run.output;
+    EXPECT_EQ(zemview({"-"}).output, "[incomplete: the file is empty]\n") << "an empty standard input";
     const ProgramResult json = zemview({"--json", empty});
     EXPECT_NE(json.output.find("\"complete\":false,\"stop\":{\"line\":1,\"part\":\"banner\",\"entry\":null}"),
               std::string::npos)
