@@ -20,9 +20,8 @@ bool endsInOffset(const std::string& text) {
 }  // namespace
 
 std::string isoLocalTime(std::time_t seconds) {
-    // localtime_r need not look at TZ by itself; once for the whole run is enough.
-    static const bool zoneRead = (::tzset(), true);
-    (void)zoneRead;
+    // localtime_r need not look at TZ by itself. tzset rereads the zone only when TZ has changed.
+    ::tzset();
     std::tm local{};
     if (::localtime_r(&seconds, &local) == nullptr) return {};
     char text[64];

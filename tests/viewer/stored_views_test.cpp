@@ -150,8 +150,10 @@ TEST_P(ZemviewStoredViews, ShowsThePileAsStored) {
         EXPECT_NE(run.output.find("\x1B[7m^[\x1B[27m[2J"), std::string::npos) << run.output;
         run.output = withoutReverseVideo(run.output);
     } else {
-        run = runProgram(
-            {.program = zemviewPath(), .arguments = argumentsFor(view), .directory = directory.path(), .inChild = inUtc});
+        run = runProgram({.program = zemviewPath(),
+                          .arguments = argumentsFor(view),
+                          .directory = directory.path(),
+                          .inChild = inUtc});
         EXPECT_EQ(run.errors, "");
     }
     EXPECT_EQ(run.exitStatus, Incomplete) << "one of them is cut short";
