@@ -31,9 +31,10 @@ Application readOrFail(std::string_view file) {
 // entry it came from; the handle and the real name as given.
 std::string keysNamingEachEntry(std::string_view handle, std::string_view realName) {
     std::string keys = " ";
-    constexpr std::string_view Names[] = {"-", "abbr", "sex", "-", "voice", "data", "city", "cty", "ag", "yb",
-                                          "affils", "cpu", "card", "modem", "y", "langs", "n", "bbs", "number",
-                                          "position", "years", "takes", "c1", "c2", "c3", "c4", "c5"};
+    constexpr std::string_view Names[] = {"-",     "abbr",  "sex", "-",      "voice",  "data",     "city",
+                                          "cty",   "ag",    "yb",  "affils", "cpu",    "card",     "modem",
+                                          "y",     "langs", "n",   "bbs",    "number", "position", "years",
+                                          "takes", "c1",    "c2",  "c3",     "c4",     "c5"};
     for (std::size_t entry = 0; entry < std::size(Names); ++entry) {
         keys += entry == 0 ? handle : entry == 3 ? realName : Names[entry];
         keys += viewer_test::Enter;
@@ -49,7 +50,8 @@ TEST(ApplicantList, ShowsTheHandleRealNamePositionAndAffilsOfTheFinalAnswers) {
     EXPECT_EQ(cells, (std::vector<std::string>{"a.app", "", "complete", "quill", "Q", "position", "affils"}));
     std::vector<std::string> header;
     for (const ListCell& cell : listHeader()) header.push_back(cell.text);
-    EXPECT_EQ(header, (std::vector<std::string>{"file", "modified", "state", "handle", "real name", "position", "affils"}));
+    EXPECT_EQ(header,
+              (std::vector<std::string>{"file", "modified", "state", "handle", "real name", "position", "affils"}));
 }
 
 TEST(ApplicantList, LinesUpColumnsByCharactersNotBytesOrMarks) {
