@@ -211,7 +211,8 @@ std::optional<std::vector<std::string>> csvFields(std::string_view row) {
     return fields;
 }
 
-constexpr std::size_t CsvColumns = 2 + FormFieldCount;
+// file, complete, the answers, modified
+constexpr std::size_t CsvColumns = 3 + FormFieldCount;
 
 void requireCsv(std::string_view name, const Application& application) {
     const auto header = csvFields(zem::csvHeader());
@@ -239,6 +240,7 @@ void requireCsv(std::string_view name, const Application& application) {
         require((*exact)[2 + entry] == shown);
     }
     require((*exact)[1] == (application.complete() ? "yes" : "no"));
+    require((*exact)[CsvColumns - 1].empty());  // no time was given
 }
 
 // ---- JSON --------------------------------------------------------------------------------
