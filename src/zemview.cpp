@@ -45,9 +45,11 @@ int main(int argc, char** argv) {
             break;
     }
     // Reverse video tells a control byte shown as "^[" from the two characters typed, where a
-    // terminal is looking; a file or a pipe gets the plain tokens.
-    const auto marking = ::isatty(STDOUT_FILENO) ? zem::TokenMarking::reverseVideo : zem::TokenMarking::plain;
+    // terminal is looking, and columns line up for the eye; a file or a pipe gets the plain
+    // tokens, and a list its tools can cut by TAB.
+    zem::ViewerTerminal terminal;
+    if (::isatty(STDOUT_FILENO)) terminal = {zem::TokenMarking::reverseVideo, zem::ListLayout::aligned};
     const zem::ViewerStreams streams{[](std::string_view text) { writeAll(stdout, text); },
                                      [](std::string_view text) { writeAll(stderr, text); }};
-    return finish(zem::viewFiles(options, marking, streams));
+    return finish(zem::viewFiles(options, terminal, streams));
 }

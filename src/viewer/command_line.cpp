@@ -1,6 +1,8 @@
 #include "viewer/command_line.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 #include "options/argument_reader.h"
 #include "viewer/visible_text.h"
@@ -12,7 +14,7 @@
 namespace zem {
 namespace {
 
-enum class ViewerOption { help, version, asTyped, json, csv, csvExact };
+enum class ViewerOption { help, version, asTyped, json, csv, csvExact, list, noBanner, sort };
 
 constexpr OptionSpelling<ViewerOption> ViewerOptionSpellings[] = {
     {"-h", ViewerOption::help},
@@ -22,15 +24,32 @@ constexpr OptionSpelling<ViewerOption> ViewerOptionSpellings[] = {
     {"--json", ViewerOption::json},
     {"--csv", ViewerOption::csv},
     {"--csv-exact", ViewerOption::csvExact},
+    {"--list", ViewerOption::list},
+    {"--no-banner", ViewerOption::noBanner},
+    {"--sort", ViewerOption::sort, true},
 };
 
-// So an argument the reader cannot take is always an option not known.
-static_assert(std::ranges::none_of(ViewerOptionSpellings, &OptionSpelling<ViewerOption>::takesValue));
+struct OrderWord {
+    std::string_view word;
+    FileOrder order;
+};
+
+constexpr OrderWord OrderWords[] = {{"time", FileOrder::time}, {"name", FileOrder::name}};
+
+std::optional<FileOrder> orderNamed(std::string_view word) {
+    const auto* known = std::ranges::find(OrderWords, word, &OrderWord::word);
+    if (known == std::end(OrderWords)) return std::nullopt;
+    return known->order;
+}
+
+bool isTextView(OutputFormat format) { return format == OutputFormat::text || format == OutputFormat::asTyped; }
 
 std::optional<OutputFormat> formatOf(ViewerOption option) {
     switch (option) {
         case ViewerOption::help:
         case ViewerOption::version:
+        case ViewerOption::noBanner:
+        case ViewerOption::sort:
             return std::nullopt;
         case ViewerOption::asTyped:
             return OutputFormat::asTyped;
@@ -40,6 +59,8 @@ std::optional<OutputFormat> formatOf(ViewerOption option) {
             return OutputFormat::csv;
         case ViewerOption::csvExact:
             return OutputFormat::csvExact;
+        case ViewerOption::list:
+            return OutputFormat::list;
     }
     return std::nullopt;
 }
@@ -61,6 +82,15 @@ std::variant<ViewerOptions, UsageError> parseCommandLine(std::span<const std::st
             }
             chosenFormat = given.spelling;
             options.format = *format;
+        } else if (given.option == ViewerOption::noBanner) {
+            options.bannerShown = false;
+        } else if (given.option == ViewerOption::sort) {
+            const std::optional<FileOrder> order = orderNamed(given.value);
+            if (!order) {
+                return UsageError{"--sort takes time or name, not '" +
+                                  visibleFileName(given.value, TokenMarking::plain) + "'"};
+            }
+            options.order = *order;
         } else if (options.request == ViewerRequest::view) {
             // The first request counts.
             options.request = given.option == ViewerOption::help ? ViewerRequest::help : ViewerRequest::version;
@@ -68,7 +98,13 @@ std::variant<ViewerOptions, UsageError> parseCommandLine(std::span<const std::st
     }
     if (read.fault) {
         // The argument may hold anything, control bytes too; it is shown like a file name.
-        return UsageError{"unknown option '" + visibleFileName(read.fault->argument, TokenMarking::plain) + "'"};
+        const std::string argument = visibleFileName(read.fault->argument, TokenMarking::plain);
+        if (read.fault->kind == ArgumentFault::Kind::missingValue) return UsageError{argument + " needs a value"};
+        return UsageError{"unknown option '" + argument + "'"};
+    }
+    // The banner is only ever in the text views: said of the others, it would be a wish ignored.
+    if (!options.bannerShown && !isTextView(options.format)) {
+        return UsageError{"--no-banner and " + std::string(chosenFormat) + " cannot be used together"};
     }
     options.files.assign(read.operands.begin(), read.operands.end());
     if (options.request == ViewerRequest::view && options.files.empty()) return UsageError{"no file given"};

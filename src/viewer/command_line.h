@@ -11,12 +11,18 @@
 
 namespace zem {
 
-enum class OutputFormat { text, asTyped, json, csv, csvExact };
+enum class OutputFormat { text, asTyped, json, csv, csvExact, list };
+
+// The order the files are shown in: as given, by their time (oldest first, standard input and
+// files whose time cannot be told last), or by their names' bytes.
+enum class FileOrder { given, time, name };
 
 enum class ViewerRequest { view, help, version };
 
 struct ViewerOptions {
     OutputFormat format = OutputFormat::text;
+    bool bannerShown = true;  // in the text views; --no-banner
+    FileOrder order = FileOrder::given;
     ViewerRequest request = ViewerRequest::view;
     std::vector<std::string> files;
 };
@@ -29,7 +35,8 @@ struct UsageError {
 inline constexpr std::string_view StandardInputName = "-";
 
 inline constexpr std::string_view ViewerUsageLine =
-    "usage: zemview [--as-typed | --json | --csv | --csv-exact] FILE...\n";
+    "usage: zemview [--as-typed | --json | --csv | --csv-exact | --list] [--no-banner]\n"
+    "               [--sort time|name] FILE...\n";
 
 // What --help shows after the usage line.
 inline constexpr std::string_view ViewerHelp =
@@ -40,6 +47,12 @@ inline constexpr std::string_view ViewerHelp =
     "  --csv         a header row, then one row per application; a cell that begins\n"
     "                with = + - or @ gets a leading ' so that no spreadsheet runs it\n"
     "  --csv-exact   the same table with every cell exactly as the text view shows it\n"
+    "  --list        one line per application: file, time, complete or incomplete,\n"
+    "                handle, real name, position, affils; aligned on a terminal,\n"
+    "                cells parted by TAB elsewhere\n"
+    "  --no-banner   the text views without the banner\n"
+    "  --sort time   the oldest file first (without --sort: in the order given)\n"
+    "  --sort name   by file name\n"
     "  -h, --help    this help\n"
     "  --version     the version\n"
     "Exit status: 0 all read whole, 1 a file is not an application or cannot be read,\n"

@@ -48,10 +48,12 @@ std::string csvHeader() {
     row.add("file");
     row.add("complete");
     for (const EntryName& name : entryNames()) row.add(name.key);
+    row.add("modified");
     return row.ended();
 }
 
-std::string csvRow(std::string_view fileName, const Application& application, CsvCells cells) {
+std::string csvRow(std::string_view fileName, const ModifiedTime& modified, const Application& application,
+                   CsvCells cells) {
     CsvRow row(cells);
     row.add(visibleFileName(fileName, TokenMarking::plain));
     row.add(application.complete() ? "yes" : "no");
@@ -62,6 +64,7 @@ std::string csvRow(std::string_view fileName, const Application& application, Cs
         }
         row.add(answer);
     }
+    row.add(isoLocalTime(modified));
     return row.ended();
 }
 

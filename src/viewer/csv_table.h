@@ -1,6 +1,7 @@
 #pragma once
 // Applications as a table, one row each after a header row of the entries' keys: a "file"
-// and a "complete" column ("yes" or "no"), then the 27 final answers. Rows end in CR LF and
+// and a "complete" column ("yes" or "no"), the 27 final answers, then "modified", the file's
+// time (empty for standard input), last so that a column read by its place still is. Rows end in CR LF and
 // fields with a comma or a double quote are quoted, as RFC 4180 has it.
 //
 // Answers are shown as on the terminal (control bytes as "^[" and the like, never raw), since
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "viewer/application_reader.h"
+#include "viewer/file_time.h"
 
 namespace zem {
 
@@ -29,6 +31,7 @@ inline constexpr std::string_view FormulaStarts = "=+-@\t\r";
 inline constexpr char FormulaGuard = '\'';
 
 std::string csvHeader();
-std::string csvRow(std::string_view fileName, const Application& application, CsvCells cells);
+std::string csvRow(std::string_view fileName, const ModifiedTime& modified, const Application& application,
+                   CsvCells cells);
 
 }  // namespace zem

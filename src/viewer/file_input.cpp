@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "viewer/command_line.h"
 
@@ -41,13 +42,29 @@ InputBytes readAllBytes(int fd, std::size_t limit) {
     }
 }
 
-InputBytes readInput(const std::string& path, std::size_t limit) {
-    if (path == StandardInputName) return readAllBytes(STDIN_FILENO, limit);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return unreadable();
-    InputBytes bytes = readAllBytes(fd, limit);
-    ::close(fd);
-    return bytes;
+InputRead readInput(const std::string& path, std::size_t limit) {
+    InputFile file;
+    InputBytes bytes;
+    if (path == StandardInputName) {
+        bytes = readAllBytes(STDIN_FILENO, limit);
+    } else {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return unreadable();
+        // The time of the file read, even if the name is given another file meanwhile.
+        struct stat status {};
+        if (::fstat(fd, &status) == 0) file.modified = status.st_mtim.tv_sec;
+        bytes = readAllBytes(fd, limit);
+        ::close(fd);
+    }
+    if (auto* refused = std::get_if<InputRefused>(&bytes)) return std::move(*refused);
+    file.bytes = std::move(std::get<std::string>(bytes));
+    return file;
+}
+
+ModifiedTime modificationTime(const std::string& path) {
+    struct stat status {};
+    if (path == StandardInputName || ::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return status.st_mtim.tv_sec;
 }
 
 }  // namespace zem

@@ -6,6 +6,8 @@
 #include <string>
 #include <variant>
 
+#include "viewer/file_time.h"
+
 namespace zem {
 
 // The largest file taken for an application. An application is 1131 bytes of the form's own
@@ -24,11 +26,22 @@ struct InputRefused {
 
 using InputBytes = std::variant<std::string, InputRefused>;
 
+struct InputFile {
+    std::string bytes;
+    ModifiedTime modified;  // the file's, as it was when opened; none for standard input
+};
+
+using InputRead = std::variant<InputFile, InputRefused>;
+
 // Every byte the descriptor gives until its end, or tooLarge as soon as there are more than
 // `limit`; a regular file larger than that is refused before anything is read.
 InputBytes readAllBytes(int fd, std::size_t limit);
 
 // The file at `path`, or standard input when it is "-".
-InputBytes readInput(const std::string& path, std::size_t limit);
+InputRead readInput(const std::string& path, std::size_t limit);
+
+// When the file at `path` was last written, without opening it; none for "-" or a file that
+// cannot be looked at (reading it will say why).
+ModifiedTime modificationTime(const std::string& path);
 
 }  // namespace zem

@@ -7,6 +7,7 @@
 #include "viewer/entry_names.h"
 #include "viewer/json_text.h"
 #include "viewer/keystrokes.h"
+#include "viewer/visible_text.h"
 
 namespace zem {
 namespace {
@@ -28,6 +29,11 @@ std::string bytesOf(const std::vector<Keystroke>& keys) {
     return bytes;
 }
 
+// The values are UTF-8 already, made of the tokens and glyphs the text view shows.
+std::string shownText(const RecordedAnswer& answer) {
+    return visibleText(finalText(keystrokesOf(answer.keystrokes)), TokenMarking::plain);
+}
+
 template <typename ValueOf>
 void appendEntries(std::string& out, const Application& application, ValueOf valueOf) {
     out.push_back('{');
@@ -36,7 +42,7 @@ void appendEntries(std::string& out, const Application& application, ValueOf val
         appendJsonString(out, entryNames()[entry].key);
         out.push_back(':');
         if (entry < application.answers.size()) {
-            appendJsonString(out, exactUnicode(valueOf(application.answers[entry])));
+            appendJsonString(out, valueOf(application.answers[entry]));
         } else {
             out += "null";
         }
@@ -46,7 +52,7 @@ void appendEntries(std::string& out, const Application& application, ValueOf val
 
 }  // namespace
 
-std::string jsonRecord(std::string_view fileName, const Application& application) {
+std::string jsonRecord(std::string_view fileName, const ModifiedTime& modified, const Application& application) {
     std::string out = "{\"file\":";
     // As its bytes allow: a byte that is not part of a UTF-8 character becomes U+FFFD.
     appendJsonString(out, fileName);
@@ -63,12 +69,22 @@ std::string jsonRecord(std::string_view fileName, const Application& application
         }
         out.push_back('}');
     }
+    out += ",\"modified\":";
+    if (modified) {
+        appendJsonString(out, isoLocalTime(*modified));
+    } else {
+        out += "null";
+    }
     out += ",\"answers\":";
-    appendEntries(out, application,
-                  [](const RecordedAnswer& answer) { return bytesOf(finalText(keystrokesOf(answer.keystrokes))); });
+    appendEntries(out, application, [](const RecordedAnswer& answer) {
+        return exactUnicode(bytesOf(finalText(keystrokesOf(answer.keystrokes))));
+    });
     out += ",\"typed\":";
-    appendEntries(out, application,
-                  [](const RecordedAnswer& answer) -> const std::string& { return answer.keystrokes; });
+    appendEntries(out, application, [](const RecordedAnswer& answer) { return exactUnicode(answer.keystrokes); });
+    out += ",\"shown\":";
+    appendEntries(out, application, shownText);
+    out += ",\"file_shown\":";
+    appendJsonString(out, visibleFileName(fileName, TokenMarking::plain));
     out.push_back('}');
     return out;
 }

@@ -64,11 +64,14 @@ void appendAnswer(std::string& out, std::size_t entry, const RecordedAnswer& ans
 
 }  // namespace
 
-std::string textReport(const Application& application, AnswerView view, TokenMarking marking) {
+std::string textReport(const Application& application, AnswerView view, TokenMarking marking, BannerShown banner) {
     std::string out;
-    appendBanner(out, application.bannerBytesRead);
+    if (banner == BannerShown::yes) appendBanner(out, application.bannerBytesRead);
     for (std::size_t entry = 0; entry < application.answers.size(); ++entry) {
-        out += FormFields[entry].fileText;
+        std::string_view fileText = FormFields[entry].fileText;
+        // The line end that closes the banner's last line opens nothing without it.
+        if (out.empty() && fileText.starts_with(LineFeed)) fileText.remove_prefix(1);
+        out += fileText;
         appendAnswer(out, entry, application.answers[entry], view, marking);
     }
     // The file's last line has none; a terminal's prompt should not follow the last answer.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "viewer/applicant_list.h"
 #include "viewer/command_line.h"
 #include "viewer/visible_text.h"
 
@@ -20,6 +21,12 @@ struct ViewerStreams {
     std::function<void(std::string_view)> errors;
 };
 
-int viewFiles(const ViewerOptions& options, TokenMarking marking, const ViewerStreams& streams);
+// What the output is read on: a terminal gets tokens in reverse video and the list aligned.
+struct ViewerTerminal {
+    TokenMarking marking = TokenMarking::plain;
+    ListLayout list = ListLayout::tabSeparated;
+};
+
+int viewFiles(const ViewerOptions& options, const ViewerTerminal& terminal, const ViewerStreams& streams);
 
 }  // namespace zem

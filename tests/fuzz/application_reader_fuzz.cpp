@@ -211,13 +211,14 @@ std::optional<std::vector<std::string>> csvFields(std::string_view row) {
     return fields;
 }
 
-constexpr std::size_t CsvColumns = 2 + FormFieldCount;
+// file, complete, the answers, modified
+constexpr std::size_t CsvColumns = 3 + FormFieldCount;
 
 void requireCsv(std::string_view name, const Application& application) {
     const auto header = csvFields(zem::csvHeader());
     require(header && header->size() == CsvColumns);
-    const std::string guardedRow = zem::csvRow(name, application, zem::CsvCells::guarded);
-    const std::string exactRow = zem::csvRow(name, application, zem::CsvCells::exact);
+    const std::string guardedRow = zem::csvRow(name, std::nullopt, application, zem::CsvCells::guarded);
+    const std::string exactRow = zem::csvRow(name, std::nullopt, application, zem::CsvCells::exact);
     requireSafeText(guardedRow.substr(0, guardedRow.size() - 2), U"");
     requireSafeText(exactRow.substr(0, exactRow.size() - 2), U"");
     const auto guarded = csvFields(guardedRow);
@@ -239,6 +240,7 @@ void requireCsv(std::string_view name, const Application& application) {
         require((*exact)[2 + entry] == shown);
     }
     require((*exact)[1] == (application.complete() ? "yes" : "no"));
+    require((*exact)[CsvColumns - 1].empty());  // no time was given
 }
 
 // ---- JSON --------------------------------------------------------------------------------
@@ -405,7 +407,7 @@ std::u32string expectedName(std::string_view name) {
 }
 
 void requireJson(std::string_view name, const Application& application) {
-    const std::string record = zem::jsonRecord(name, application);
+    const std::string record = zem::jsonRecord(name, std::nullopt, application);
     requireSafeText(record, U"");
     const JsonValue json = JsonParser(record).document();
     require(json.kind == JsonValue::Kind::object);
@@ -432,6 +434,17 @@ void requireJson(std::string_view name, const Application& application) {
         for (const zem::Keystroke& key : zem::finalText(zem::keystrokesOf(recorded))) finalBytes.push_back(key.byte);
         require(cp437Bytes(answerValue.string) == finalBytes);
     }
+    // What a tool prints once it has decoded the record.
+    const JsonValue* shown = json.member(U"shown");
+    require(shown && shown->members.size() == FormFieldCount);
+    for (const auto& [key, value] : shown->members) {
+        if (value.kind == JsonValue::Kind::null) continue;
+        require(value.kind == JsonValue::Kind::string);
+        for (const char32_t c : value.string) require(!zem::isControlCharacter(c));
+    }
+    const JsonValue* fileShown = json.member(U"file_shown");
+    require(fileShown && fileShown->kind == JsonValue::Kind::string);
+    for (const char32_t c : fileShown->string) require(!zem::isControlCharacter(c));
 }
 
 // ---- Each input ---------------------------------------------------------------------------

@@ -21,6 +21,8 @@ struct ArgumentsCase {
     OutputFormat format = OutputFormat::text;
     std::vector<std::string> files;
     std::string_view error;  // empty when the arguments are right
+    bool bannerShown = true;
+    FileOrder order = FileOrder::given;
 };
 
 void PrintTo(const ArgumentsCase& c, std::ostream* os) {
@@ -45,6 +47,26 @@ const ArgumentsCase ArgumentsCases[] = {
     {{"--csv", "--csv-exact", "a.app"}, {}, {}, {}, "--csv and --csv-exact cannot be used together"},
     {{}, {}, {}, {}, "no file given"},
     {{"--json"}, {}, {}, {}, "no file given"},
+    {{"--list", "a.app", "b.app"}, ViewerRequest::view, OutputFormat::list, {"a.app", "b.app"}, ""},
+    {{"--no-banner", "a.app"}, ViewerRequest::view, OutputFormat::text, {"a.app"}, "", false},
+    {{"--as-typed", "--no-banner", "a.app"}, ViewerRequest::view, OutputFormat::asTyped, {"a.app"}, "", false},
+    {{"--sort", "time", "a.app"}, ViewerRequest::view, OutputFormat::text, {"a.app"}, "", true, FileOrder::time},
+    {{"--list", "--sort=name", "a.app"}, ViewerRequest::view, OutputFormat::list, {"a.app"}, "", true, FileOrder::name},
+    {{"--sort", "time", "--sort", "name", "a"},
+     ViewerRequest::view,
+     OutputFormat::text,
+     {"a"},
+     "",
+     true,
+     FileOrder::name},
+    {{"--sort", "size", "a.app"}, {}, {}, {}, "--sort takes time or name, not 'size'"},
+    // The value is the next argument, whatever it holds: here the file meant to be shown.
+    {{"--sort", "a.app"}, {}, {}, {}, "--sort takes time or name, not 'a.app'"},
+    {{"a.app", "--sort"}, {}, {}, {}, "--sort needs a value"},
+    {{"--sort=", "a.app"}, {}, {}, {}, "--sort takes time or name, not ''"},
+    {{"--no-banner", "--json", "a.app"}, {}, {}, {}, "--no-banner and --json cannot be used together"},
+    {{"--list", "--no-banner", "a.app"}, {}, {}, {}, "--no-banner and --list cannot be used together"},
+    {{"--list", "--csv", "a.app"}, {}, {}, {}, "--list and --csv cannot be used together"},
 };
 
 class CommandLine : public ::testing::TestWithParam<ArgumentsCase> {};
@@ -63,6 +85,8 @@ TEST_P(CommandLine, TakesTheArgumentsOrSaysWhatIsWrong) {
     EXPECT_EQ(options->request, c.request);
     EXPECT_EQ(options->format, c.format);
     EXPECT_EQ(options->files, c.files);
+    EXPECT_EQ(options->bannerShown, c.bannerShown);
+    EXPECT_EQ(options->order, c.order);
 }
 
 // Arguments that differ only in their dashes would read alike: the case's place comes first.

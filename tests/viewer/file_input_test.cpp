@@ -3,9 +3,12 @@
 
 #include "viewer/file_input.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -57,7 +60,12 @@ TEST_P(InputLimit, TakesEveryByteUpToTheLimitAndNothingPastIt) {
     if (c.source == Source::regularFile) {
         ScratchDirectory directory;
         writeBytes(directory / "file", bytes);
-        input = readInput((directory / "file").string(), Limit);
+        const InputRead read = readInput((directory / "file").string(), Limit);
+        if (const auto* file = std::get_if<InputFile>(&read)) {
+            input = file->bytes;
+        } else {
+            input = std::get<InputRefused>(read);
+        }
     } else {
         // All of it fits in the pipe's buffer, so it can be written before it is read.
         int ends[2];
@@ -80,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputLimit, ::testing::ValuesIn(InputCases),
                          test_support::NamedAfter<&InputCase::what>{});
 
 TEST(FileInput, StopsReadingADeviceWithoutEndPastTheLimit) {
-    const InputBytes input = readInput("/dev/zero", Limit);
+    const InputRead input = readInput("/dev/zero", Limit);
     ASSERT_TRUE(std::holds_alternative<InputRefused>(input));
     EXPECT_EQ(std::get<InputRefused>(input).why, InputRefused::Why::tooLarge);
 }
@@ -95,11 +103,41 @@ TEST(FileInput, SaysWhyAFileCannotBeRead) {
         {directory.path().string(), "Is a directory"},
     };
     for (const auto& c : cases) {
-        const InputBytes input = readInput(c.path, Limit);
+        const InputRead input = readInput(c.path, Limit);
         ASSERT_TRUE(std::holds_alternative<InputRefused>(input)) << c.path;
         EXPECT_EQ(std::get<InputRefused>(input).why, InputRefused::Why::unreadable) << c.path;
         EXPECT_EQ(std::get<InputRefused>(input).reason, c.reason) << c.path;
     }
+}
+
+TEST(FileInput, GivesTheTimeOfTheFileReadAndNoneForStandardInput) {
+    ScratchDirectory directory;
+    const std::string path = (directory / "file").string();
+    writeBytes(path, "bytes");
+    constexpr std::time_t Written = 1772357400;
+    const timespec times[2] = {{Written - 100, 0}, {Written, 999'999'999}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    const InputRead read = readInput(path, Limit);
+    ASSERT_TRUE(std::holds_alternative<InputFile>(read));
+    EXPECT_EQ(std::get<InputFile>(read).modified, ModifiedTime{Written})
+        << "the modification time, not the access time";
+    EXPECT_EQ(modificationTime(path), ModifiedTime{Written});
+
+    EXPECT_EQ(modificationTime((directory / "missing").string()), std::nullopt);
+    EXPECT_EQ(modificationTime("-"), std::nullopt);
+    // Even a file on standard input has no time the reader gives: it has no name to tell it by.
+    const int saved = ::dup(STDIN_FILENO);
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    ::dup2(file, STDIN_FILENO);
+    ::close(file);
+    const InputRead input = readInput("-", Limit);
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    ASSERT_TRUE(std::holds_alternative<InputFile>(input));
+    EXPECT_EQ(std::get<InputFile>(input).bytes, "bytes");
+    EXPECT_EQ(std::get<InputFile>(input).modified, std::nullopt);
 }
 
 }  // namespace

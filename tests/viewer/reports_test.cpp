@@ -30,6 +30,8 @@ using viewer_test::applicationFromRun;
 using viewer_test::runKeys;
 using viewer_test::workedExampleKeys;
 
+constexpr ModifiedTime NoTime = std::nullopt;
+
 Application readOrFail(std::string_view file) {
     const ReadResult result = readApplication(file);
     if (const auto* wrong = std::get_if<NotAnApplication>(&result)) {
@@ -194,9 +196,9 @@ TEST(Reports, NoTypedByteReachesTheOutputAsAControl) {
         const std::string_view from = std::string_view(marked).substr(at);
         EXPECT_TRUE(from.starts_with("\x1b[7m") || from.starts_with("\x1b[27m")) << "a raw ESC at " << at;
     }
-    const std::string json = jsonRecord("ZEM.APP", application);
+    const std::string json = jsonRecord("ZEM.APP", NoTime, application);
     for (const char c : json) EXPECT_FALSE(isTerminalControl(static_cast<unsigned char>(c))) << "in the JSON record";
-    const std::string row = csvRow("ZEM.APP", application, CsvCells::guarded);
+    const std::string row = csvRow("ZEM.APP", NoTime, application, CsvCells::guarded);
     ASSERT_TRUE(row.ends_with("\r\n"));
     for (const char c : row.substr(0, row.size() - 2)) {
         EXPECT_FALSE(isTerminalControl(static_cast<unsigned char>(c))) << "in the CSV row";
@@ -216,22 +218,25 @@ TEST(JsonRecord, HoldsEveryEntryByKeyAndNullWhereTheFileStops) {
     const std::size_t abbrevAnswer = file.find("abbrev     : ") + 13;
     const Application application = readOrFail(std::string_view(file).substr(0, abbrevAnswer + 1));
     EXPECT_EQ(
-        jsonRecord("cut.app", application),
+        jsonRecord("cut.app", NoTime, application),
         "{\"file\":\"cut.app\",\"complete\":false,\"stop\":{\"line\":14,\"part\":\"answer\",\"entry\":\"abbrev\"},"
-        "\"answers\":{\"handle\":\"quill\",\"abbrev\":\"q\"" +
+        "\"modified\":null,\"answers\":{\"handle\":\"quill\",\"abbrev\":\"q\"" +
             nullsFrom(2) +
             "},"
             "\"typed\":{\"handle\":\"quilk\\bl\",\"abbrev\":\"q\"" +
-            nullsFrom(2) + "}}");
+            nullsFrom(2) +
+            "},"
+            "\"shown\":{\"handle\":\"quill\",\"abbrev\":\"q\"" +
+            nullsFrom(2) + "},\"file_shown\":\"cut.app\"}");
 }
 
 TEST(JsonRecord, KeepsTheExactBytesAsEscapedCharacters) {
     const std::string keys = runKeys({"", "", "", "\x1b\"\\\x82\x00\x48\x7f"sv, "a\nb"});
     const Application application = readOrFail(applicationFromRun(keys));
-    const std::string json = jsonRecord("ZEM.APP", application);
+    const std::string json = jsonRecord("ZEM.APP", NoTime, application);
     EXPECT_NE(json.find(R"("real_name":"\u001b\"\\é\u0000H\u007f")"), std::string::npos) << json;
     EXPECT_NE(json.find(R"("voice_number":"a\nb")"), std::string::npos) << json;
-    EXPECT_NE(json.find(R"("complete":true,"answers":{"handle":"")"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("complete":true,"modified":null,"answers":{"handle":"")"), std::string::npos) << json;
 }
 
 struct JsonNameCase {
@@ -259,7 +264,7 @@ const JsonNameCase JsonNameCases[] = {
 class JsonFileName : public ::testing::TestWithParam<JsonNameCase> {};
 
 TEST_P(JsonFileName, IsTheNameAsUtf8AllowsWithEveryControlEscaped) {
-    const std::string json = jsonRecord(GetParam().name, Application{});
+    const std::string json = jsonRecord(GetParam().name, NoTime, Application{});
     EXPECT_TRUE(json.starts_with("{\"file\":\"" + std::string(GetParam().inJson) + "\",")) << json;
 }
 
@@ -295,9 +300,9 @@ TEST(Reports, NoOutputPassesAControlInAFileNameOn) {
     for (const std::string& name : hostileFileNames()) {
         SCOPED_TRACE(::testing::PrintToString(name));
         expectSafe(visibleFileName(name, TokenMarking::plain), "the text view's heading");
-        expectSafe(jsonRecord(name, application), "the JSON record");
+        expectSafe(jsonRecord(name, NoTime, application), "the JSON record");
         for (const CsvCells cells : {CsvCells::guarded, CsvCells::exact}) {
-            const std::string row = csvRow(name, application, cells);
+            const std::string row = csvRow(name, NoTime, application, cells);
             ASSERT_TRUE(row.ends_with("\r\n"));
             expectSafe(std::string_view(row).substr(0, row.size() - 2), "the CSV row");
         }
@@ -308,17 +313,18 @@ TEST(CsvTable, HasAHeaderOfKeysAndOneRowPerApplication) {
     EXPECT_EQ(csvHeader(),
               "file,complete,handle,abbrev,sex,real_name,voice_number,data_number,city_state,country,age,years_bbs,"
               "affils,cpu_type,viedo_card,modem,program,languages,run_a_bbs,name_of_bbs,bbs_number,position,"
-              "years_doing,takes_me,comment_1,comment_2,comment_3,comment_4,comment_5\r\n");
+              "years_doing,takes_me,comment_1,comment_2,comment_3,comment_4,comment_5,modified\r\n");
     const std::string keys = runKeys({"quilk\bl", "", "\x1b[1m", "say \"hi\"", "", "", "Springfield, IL"});
     const Application application = readOrFail(applicationFromRun(keys));
-    EXPECT_EQ(csvRow("a,b.app", application, CsvCells::guarded),
-              "\"a,b.app\",yes,quill,,^[[1m,\"say \"\"hi\"\"\",,,\"Springfield, IL\"" + std::string(20, ',') + "\r\n");
+    EXPECT_EQ(csvRow("a,b.app", NoTime, application, CsvCells::guarded),
+              "\"a,b.app\",yes,quill,,^[[1m,\"say \"\"hi\"\"\",,,\"Springfield, IL\"" + std::string(21, ',') + "\r\n");
 }
 
 TEST(CsvTable, LeavesTheEntriesEmptyThatAnIncompleteFileDoesNotReach) {
     const std::string file = applicationFromRun(workedExampleKeys());
     const Application application = readOrFail(std::string_view(file).substr(0, file.find("\r\nabbrev")));
-    EXPECT_EQ(csvRow("cut.app", application, CsvCells::guarded), "cut.app,no,quill" + std::string(26, ',') + "\r\n");
+    EXPECT_EQ(csvRow("cut.app", NoTime, application, CsvCells::guarded),
+              "cut.app,no,quill" + std::string(27, ',') + "\r\n");
 }
 
 // An answer, the cell a spreadsheet gets, and the cell a program gets.
@@ -354,7 +360,8 @@ TEST(CsvTable, GuardsCellsThatASpreadsheetWouldRunAsFormulas) {
         for (const CellCase& c : CellCases) expected[c.entry] = guarded ? c.guarded : c.exact;
         std::string row = guarded ? "'=cmd.app,yes" : "=cmd.app,yes";
         for (const std::string& cell : expected) row += "," + cell;
-        EXPECT_EQ(csvRow("=cmd.app", application, cells), row + "\r\n") << (guarded ? "guarded" : "exact");
+        // The time is last, empty for a file without one.
+        EXPECT_EQ(csvRow("=cmd.app", NoTime, application, cells), row + ",\r\n") << (guarded ? "guarded" : "exact");
     }
 }
 

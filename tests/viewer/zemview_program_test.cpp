@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/program_run.h"
@@ -71,9 +74,9 @@ TEST_F(ZemviewProgram, NamesTheFileAndLineOfWhatIsNotAnApplicationAndReadsTheRes
     EXPECT_EQ(run.errors,
               "zemview: " + letter + ":1: not a ZEM application: the first ten lines are not the ZEM banner\n");
     EXPECT_EQ(run.output.find("letter.txt"), std::string::npos);
-    const std::size_t cutShown = run.output.find("\u2500\u2500 " + cut + " \u2500\u2500\n");
+    const std::size_t cutShown = run.output.find("\u2500\u2500 " + cut + " \u2500\u2500 ");
     const std::size_t wholeShown =
-        run.output.find("\u2500\u2500 " + (directory / "ZEM.APP").string() + " \u2500\u2500\n");
+        run.output.find("\u2500\u2500 " + (directory / "ZEM.APP").string() + " \u2500\u2500 ");
     ASSERT_NE(cutShown, std::string::npos) << run.output;
     ASSERT_NE(wholeShown, std::string::npos) << run.output;
     EXPECT_LT(cutShown, wholeShown);
@@ -101,6 +104,67 @@ TEST_F(ZemviewProgram, WritesOneJsonLineOrCsvRowPerApplication) {
     EXPECT_TRUE(csv.output.starts_with("file,complete,handle,")) << csv.output;
     EXPECT_NE(csv.output.find("\r\n" + whole + ",yes,quill,qu,"), std::string::npos) << csv.output;
     EXPECT_NE(csv.output.find("\r\n" + cut + ",no,"), std::string::npos) << csv.output;
+}
+
+// The first cell of each line of a list on a pipe, the header's included.
+std::vector<std::string> listedFiles(const std::string& list) {
+    std::vector<std::string> files;
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t end = list.find('\n', at);
+        const std::string line = list.substr(at, end - at);
+        files.push_back(line.substr(0, line.find('\t')));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return files;
+}
+
+TEST_F(ZemviewProgram, ListsEveryApplicationThatCanBeReadAndNamesTheRest) {
+    const std::string whole = wholeApplication();
+    const std::string missing = (directory / "missing.app").string();
+    const std::string letter = file("letter.txt", "Dear ZEM,\r\n");
+    const std::string cut = file("cut.app", applicationFromRun("").substr(0, 1000));
+    const ProgramResult run = zemview({"--list", missing, whole, letter, cut});
+    EXPECT_EQ(run.exitStatus, NotAnApplication) << "the worst of them";
+    EXPECT_EQ(run.errors, "zemview: " + missing + ": cannot read: No such file or directory\n" + "zemview: " + letter +
+                              ":1: not a ZEM application: the first ten lines are not the ZEM banner\n");
+    EXPECT_EQ(listedFiles(run.output), (std::vector<std::string>{"file", whole, cut})) << run.output;
+    EXPECT_NE(run.output.find("\tcomplete\tquill\t"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\tincomplete\t"), std::string::npos) << run.output;
+}
+
+TEST_F(ZemviewProgram, SortsByTimeOldestFirstAndStandardInputLast) {
+    const std::string newer = wholeApplication();
+    const std::string older = file("older.app", applicationFromRun(""));
+    const std::string missing = (directory / "missing.app").string();
+    for (const auto& [path, seconds] : {std::pair{newer, std::time_t{1772357400}}, {older, std::time_t{1771092307}}}) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+    }
+    const ProgramResult list = zemview({"--list", "--sort", "time", "-", missing, newer, older}, newer);
+    EXPECT_EQ(list.exitStatus, NotAnApplication);
+    EXPECT_EQ(list.errors, "zemview: " + missing + ": cannot read: No such file or directory\n");
+    EXPECT_EQ(listedFiles(list.output), (std::vector<std::string>{"file", older, newer, "-"})) << list.output;
+    // Standard input's time cell is there, and empty.
+    EXPECT_NE(list.output.find("\n-\t\tcomplete\tquill\t"), std::string::npos) << list.output;
+
+    const ProgramResult byName = zemview({"--list", "--sort", "name", older, newer});
+    EXPECT_EQ(listedFiles(byName.output), (std::vector<std::string>{"file", newer, older})) << byName.output;
+}
+
+TEST_F(ZemviewProgram, LeavesTheBannerOutOnlyWhenAsked) {
+    const std::string whole = wholeApplication();
+    const ProgramResult shown = zemview({whole});
+    const ProgramResult left = zemview({"--no-banner", whole});
+    const ProgramResult typed = zemview({"--no-banner", "--as-typed", whole});
+    const std::string heading = shown.output.substr(0, shown.output.find('\n') + 1);
+    // Everything after the banner is the same.
+    const std::size_t firstSection = shown.output.find("--( personal information )");
+    ASSERT_NE(firstSection, std::string::npos);
+    EXPECT_GT(firstSection, heading.size() + 10 * 20) << "the banner is shown by default";
+    EXPECT_EQ(left.output, heading + shown.output.substr(firstSection));
+    EXPECT_TRUE(typed.output.starts_with(heading + "--( personal information )")) << typed.output;
+    EXPECT_NE(typed.output.find("  (typed)  : quilk<BS>l\n"), std::string::npos) << typed.output;
 }
 
 TEST_F(ZemviewProgram, ShowsTheKeysOfACorrectionAsTyped) {
@@ -166,7 +230,9 @@ TEST_F(ZemviewProgram, ReadsStandardInputForADash) {
     const ProgramResult fromFile = zemview({whole});
     const ProgramResult fromInput = zemview({"-"}, whole);
     EXPECT_EQ(fromInput.exitStatus, Complete) << fromInput.errors;
-    EXPECT_EQ(fromInput.output, fromFile.output);
+    // The same but for the file's heading: standard input has no name or time to head it with.
+    ASSERT_TRUE(fromFile.output.starts_with("\u2500\u2500 " + whole + " \u2500\u2500 ")) << fromFile.output;
+    EXPECT_EQ(fromInput.output, fromFile.output.substr(fromFile.output.find('\n') + 1));
 
     const ProgramResult json = zemview({"--json", "-"}, whole);
     EXPECT_TRUE(json.output.starts_with("{\"file\":\"-\",\"complete\":true,")) << json.output;
@@ -181,8 +247,9 @@ TEST_F(ZemviewProgram, SaysAnEmptyFileIsEmpty) {
     const std::string empty = file("empty.app", "");
     const ProgramResult run = zemview({empty});
     EXPECT_EQ(run.exitStatus, Incomplete);
-    EXPECT_EQ(run.output, "[incomplete: the file is empty]\n");
-    EXPECT_EQ(zemview({"-"}).output, run.output) << "an empty standard input";
+    EXPECT_TRUE(run.output.starts_with("\u2500\u2500 " + empty + " \u2500\u2500 ")) << run.output;
+    EXPECT_TRUE(run.output.ends_with(" \u2500\u2500\n[incomplete: the file is empty]\n")) << run.output;
+    EXPECT_EQ(zemview({"-"}).output, "[incomplete: the file is empty]\n") << "an empty standard input";
     const ProgramResult json = zemview({"--json", empty});
     EXPECT_NE(json.output.find("\"complete\":false,\"stop\":{\"line\":1,\"part\":\"banner\",\"entry\":null}"),
               std::string::npos)
