@@ -274,9 +274,10 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TypedText, ::testing::ValuesIn(TypedTextCase
                          });
 
 // A screen with code page 437's é (82h), CSI's byte (9Bh) and a full block (DBh) at its top left.
+// On the second row: a notice the terminal is shown may lie over the first.
 void showCharacters(TextMachine& machine) {
     const Cell cells[] = {{0x82, 0x07}, {0x9B, 0x07}, {0xDB, 0x07}};
-    machine.putCells(1, 1, 3, 1, cells);
+    machine.putCells(1, 2, 3, 2, cells);
 }
 
 struct EncodingCase {
@@ -304,6 +305,9 @@ const EncodingCase EncodingCases[] = {
     {"the Linux console in UTF-8 in the C locale", testbed::LinuxConsole, TextEncoding::singleByte, std::nullopt,
      "\xC3\xA9\xC2\xA2\xE2\x96\x88"},
     {"UTF-8 by hand", testbed::xtermOfOneByte(), TextEncoding::singleByte, TextEncoding::utf8,
+     "\xC3\xA9\xC2\xA2\xE2\x96\x88"},
+    // é is of ambiguous width: a probe of it would have moved two cells, as a one-byte one does.
+    {"UTF-8 with ambiguous characters wide", testbed::xtermOfWideAmbiguous(), TextEncoding::utf8, std::nullopt,
      "\xC3\xA9\xC2\xA2\xE2\x96\x88"},
 };
 
@@ -333,6 +337,7 @@ struct TypedKeysCase {
 
 const TypedKeysCase TypedKeysCases[] = {
     {"UTF-8 in the C locale", testbed::Xterm, TextEncoding::singleByte, {0x82, 'x', 0x82}},
+    {"UTF-8 with ambiguous characters wide", testbed::xtermOfWideAmbiguous(), TextEncoding::utf8, {0x82, 'x', 0x82}},
     {"one byte a cell in a UTF-8 locale", testbed::xtermOfOneByte(), TextEncoding::utf8, {0xC3, 0xA9, 'x', 0xC3, 0xA9}},
 };
 
@@ -433,6 +438,20 @@ TEST_P(AltString, IsTheKeysItWasAndTheAnswersStillCount) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, AltString, ::testing::ValuesIn(AltStringCases),
                          test_support::NamedAfter<&AltStringCase::what>{});
+
+// A terminal that draws the pictures' blocks and lines two cells wide cannot show the picture
+// lined up: the applicant is told so at the top left, and nowhere else.
+TEST(AmbiguousWidth, AWideTerminalIsToldWhyThePictureCannotLineUp) {
+    constexpr std::string_view Notice = "zemapp needs ambiguous-width characters narrow";
+    for (const auto& [terminal, told] :
+         {std::pair{testbed::xtermOfWideAmbiguous(), true}, std::pair{testbed::Xterm, false},
+          std::pair{testbed::xtermOfOneByte(), false}}) {
+        AnsweringTerminalRun run(terminal);
+        run.sends(run.answers(), milliseconds(2));
+        const std::string frame = run.frameAt(milliseconds(3));
+        EXPECT_EQ(frame.find(Notice) != std::string::npos, told) << terminal.what;
+    }
+}
 
 }  // namespace
 }  // namespace zem

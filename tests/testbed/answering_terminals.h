@@ -27,6 +27,8 @@ struct AnsweringTerminal {
     std::string_view statusReport{};         // DSR 5
     bool reportsDefaultColours = false;      // OSC 10, 11 and 12: foreground, background, cursor
     bool decodesUtf8 = true;
+    // Characters of ambiguous East Asian width take two cells, as xterm -cjk_width draws them.
+    bool ambiguousWide = false;
     bool reportsCursor = true;  // where the probe's bytes left the cursor, decoded as the terminal decodes them
     // What such a terminal sets in the environment.
     std::string_view term = "xterm-256color";
@@ -174,6 +176,15 @@ constexpr AnsweringTerminal xtermOfOneByte() {
     AnsweringTerminal terminal = Xterm;
     terminal.what = "xterm 379 of one byte a cell";
     terminal.decodesUtf8 = false;
+    return terminal;
+}
+
+// xterm set for CJK text: ambiguous-width characters, the pictures' blocks and lines among them,
+// two cells wide.
+constexpr AnsweringTerminal xtermOfWideAmbiguous() {
+    AnsweringTerminal terminal = Xterm;
+    terminal.what = "xterm 379 with ambiguous characters wide";
+    terminal.ambiguousWide = true;
     return terminal;
 }
 

@@ -114,8 +114,30 @@ bool isQuery(const EscapeSequence& sequence) {
 
 std::string reportedColour(int entry) { return colourName(xtermDefaultColour(entry)); }
 
+namespace {
+
+// The characters of ambiguous East Asian width the program draws and probes with: Latin-1's é,
+// and the box-drawing and block characters.
+bool isAmbiguousWidth(char32_t character) {
+    return character == U'\u00E9' || (character >= U'\u2500' && character <= U'\u259F');
+}
+
+}  // namespace
+
 void TerminalAnswerer::text(std::uint8_t byte) {
-    if (!terminal_.decodesUtf8 || (byte & 0xC0) != 0x80) ++column_;
+    if (!terminal_.decodesUtf8) {
+        ++column_;
+        return;
+    }
+    if ((byte & 0xC0) == 0x80 && continuations_ > 0) {
+        character_ = (character_ << 6) | (byte & 0x3F);
+        if (--continuations_ == 0 && terminal_.ambiguousWide && isAmbiguousWidth(character_)) ++column_;
+        return;
+    }
+    ++column_;
+    continuations_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+    constexpr std::uint8_t PayloadOfLead[] = {0x7F, 0x1F, 0x0F, 0x07};
+    character_ = byte & PayloadOfLead[continuations_];
 }
 
 std::optional<std::string> TerminalAnswerer::answer(const EscapeSequence& sequence) {

@@ -25,7 +25,8 @@ public:
     explicit TerminalAnswerer(const AnsweringTerminal& terminal) : terminal_(terminal) {}
 
     // A byte of text moves the cursor on a cell, but for the rest of a character where the
-    // terminal decodes UTF-8.
+    // terminal decodes UTF-8; a character of ambiguous width two where the terminal draws them
+    // wide.
     void text(std::uint8_t byte);
     // The terminal's answer to the sequence; none where it asks nothing or the terminal gives
     // none. A cursor placement is followed.
@@ -35,6 +36,9 @@ private:
     AnsweringTerminal terminal_;
     int row_ = 1;
     int column_ = 1;
+    // The character whose UTF-8 bytes are being read, and how many are still to come.
+    char32_t character_ = 0;
+    int continuations_ = 0;
 };
 
 // The answers to every query in `written`, in order.

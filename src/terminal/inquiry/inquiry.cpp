@@ -19,13 +19,19 @@ constexpr std::string_view CursorBlinkingQuery = "\x1B[?12$p";    // DECRQM, mod
 constexpr std::string_view AltSendsEscapeQuery = "\x1B[?1036$p";  // DECRQM, xterm's metaSendsEscape
 constexpr std::string_view PrimaryAttributesQuery = "\x1B[c";     // DA1, answered last
 // A character of two UTF-8 bytes, both past 9Fh so that no one-byte terminal takes either for
-// a C1 control: one cell where the terminal decodes UTF-8, two where it shows bytes. Drawn with
-// the cursor saved, at column 1 of the probe's row, reported, and erased at once.
-constexpr std::string_view EncodingProbeCharacter = "\xC3\xA9";
+// a C1 control: one cell where the terminal decodes UTF-8, two where it shows bytes. It is of
+// neutral East Asian width (â, U+00E2), so that a terminal that draws ambiguous characters
+// wide draws it in one cell all the same. Drawn with the cursor saved, at column 1 of the
+// probe's row, reported, and erased at once.
+constexpr std::string_view EncodingProbeCharacter = "\xC3\xA2";
+// Then the lower half block (U+2584), of ambiguous width like every block and line the
+// pictures are drawn with: one cell, two where the terminal draws ambiguous characters wide,
+// three where it shows bytes.
+constexpr std::string_view WidthProbeCharacter = "\xE2\x96\x84";
 constexpr std::string_view CursorReportQuery = "\x1B[6n";  // DSR 6, answered by CPR
 constexpr std::string_view SaveCursor = "\0337";           // DECSC, ESC 7
 constexpr std::string_view RestoreCursor = "\0338";        // DECRC, ESC 8
-constexpr std::string_view EraseProbe = "\x1B[2X";         // ECH of both cells the probe may have drawn
+constexpr std::string_view EraseProbe = "\x1B[3X";         // ECH of every cell the probes may have drawn
 constexpr int ProbeColumn = 1;
 
 constexpr std::string_view PalettePrefix = "4;";
@@ -107,9 +113,13 @@ std::string TerminalInquiry::ask(TerminalQuestions questions, Nanoseconds now) {
         written += EncodingProbeCharacter;
         written += CursorReportQuery;
         appendProbePlace(written, probeRow_);
+        written += WidthProbeCharacter;
+        written += CursorReportQuery;
+        appendProbePlace(written, probeRow_);
         written += EraseProbe;
         written += RestoreCursor;
         owed_[static_cast<std::size_t>(Question::cursorPosition)] = true;
+        owed_[static_cast<std::size_t>(Question::ambiguousWidth)] = true;
     }
     written += PrimaryAttributesQuery;
     owed_[static_cast<std::size_t>(Question::primaryAttributes)] = true;
@@ -139,7 +149,8 @@ bool TerminalInquiry::owes(Nanoseconds now) const {
 std::optional<AwaitedAnswers> TerminalInquiry::awaited() const {
     const std::optional<Nanoseconds> until = owedUntil();
     if (!until) return std::nullopt;
-    const std::optional<int> cursorRow = owed(Question::cursorPosition) ? std::optional<int>(probeRow_) : std::nullopt;
+    const std::optional<int> cursorRow =
+        owed(Question::cursorPosition) || owed(Question::ambiguousWidth) ? std::optional<int>(probeRow_) : std::nullopt;
     return AwaitedAnswers{std::chrono::duration_cast<std::chrono::milliseconds>(*until), cursorRow};
 }
 
@@ -241,16 +252,24 @@ bool TerminalInquiry::takeModeReport(std::string_view body) {
     return false;
 }
 
-// "<row>;<column>": the column after the probe's character.
+// "<row>;<column>": the column after the probe's character; the reports come in the order of
+// the probes, the encoding's first.
 bool TerminalInquiry::takeCursorPosition(std::string_view body) {
     const std::optional<std::vector<int>> position = numbersIn(body);
-    if (!position || position->size() != 2 || (*position)[0] != probeRow_ || !owed(Question::cursorPosition)) {
-        return false;
-    }
-    close(Question::cursorPosition);
+    if (!position || position->size() != 2 || (*position)[0] != probeRow_) return false;
     const int advance = (*position)[1] - ProbeColumn;
-    if (advance == 1) answers_.encoding = TextEncoding::utf8;
-    if (advance == 2) answers_.encoding = TextEncoding::singleByte;
+    if (owed(Question::cursorPosition)) {
+        close(Question::cursorPosition);
+        if (advance == 1) answers_.encoding = TextEncoding::utf8;
+        if (advance == 2) answers_.encoding = TextEncoding::singleByte;
+        return true;
+    }
+    if (!owed(Question::ambiguousWidth)) return false;
+    close(Question::ambiguousWidth);
+    // Only where the terminal decodes UTF-8 does the block's width tell anything.
+    if (answers_.encoding == TextEncoding::utf8 && (advance == 1 || advance == 2)) {
+        answers_.ambiguousWide = advance == 2;
+    }
     return true;
 }
 

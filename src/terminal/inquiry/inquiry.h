@@ -38,7 +38,10 @@ struct TerminalAnswers {
     // could be asked for instead.
     bool altSendsEscapeReset = false;
     std::optional<TextEncoding> encoding;  // from how far the probe's character moved the cursor
-    bool primaryAttributes = false;        // DA1 came: every answer is in
+    // Characters of ambiguous East Asian width (the pictures' blocks and lines) are drawn two
+    // cells wide, as a terminal set for CJK text draws them.
+    std::optional<bool> ambiguousWide;
+    bool primaryAttributes = false;  // DA1 came: every answer is in
 
     friend bool operator==(const TerminalAnswers&, const TerminalAnswers&) = default;
 };
@@ -95,6 +98,7 @@ private:
         cursorBlinking,
         altSendsEscape,
         cursorPosition,
+        ambiguousWidth,
         primaryAttributes,
     };
     static constexpr std::size_t QuestionCount = static_cast<std::size_t>(Question::primaryAttributes) + 1;

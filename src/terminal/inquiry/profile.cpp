@@ -144,6 +144,7 @@ TerminalProfile chooseProfile(const TerminalEnvironment& environment, const Term
     profile.reportedCursorStyle = answers.cursorStyle;
     profile.reportedCursorBlinking = answers.cursorBlinking;
     profile.altSendsEscapeReset = answers.altSendsEscapeReset;
+    profile.ambiguousWide = answers.ambiguousWide.value_or(false);
     const KnownTerminal* known = knownTerminal(answers);
     profile.cursorStyle = cursorStyleUse(answers, known);
     if (environment.noColour) {

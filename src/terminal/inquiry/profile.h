@@ -53,6 +53,8 @@ struct TerminalProfile {
     // The terminal reported that it sends Alt with a key as an accented letter and could send
     // ESC and the key instead (xterm's mode 1036, reset): the run asks for that, and puts it back.
     bool altSendsEscapeReset = false;
+    // The terminal draws characters of ambiguous East Asian width two cells wide.
+    bool ambiguousWide = false;
 
     friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
 };

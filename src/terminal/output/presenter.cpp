@@ -5,6 +5,7 @@
 
 #include "terminal/output/restore.h"
 #include "terminal/output/small_window_notice.h"
+#include "terminal/output/wide_glyph_notice.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
 
@@ -58,21 +59,31 @@ std::size_t indexOf(int column, int row) { return static_cast<std::size_t>((row 
 }  // namespace
 
 Presenter::Presenter(TerminalProfile profile, TextEncoding encoding, TerminalSize size)
-    : profile_(std::move(profile)), encoding_(encoding), size_(size), notice_(smallWindowNotice(size)) {}
+    : profile_(std::move(profile)), encoding_(encoding), size_(size), notice_(noticeNow()) {}
+
+std::vector<std::string> Presenter::noticeNow() const {
+    std::vector<std::string> notice = smallWindowNotice(size_);
+    return notice.empty() ? wideGlyphNotice(profile_, encoding_, size_) : notice;
+}
 
 bool Presenter::learned(TerminalProfile profile, TextEncoding encoding) {
-    const bool drawsAfresh = profile.colourMode != profile_.colourMode || encoding != encoding_;
-    if (drawsAfresh) invalidate();
+    bool drawsAfresh = profile.colourMode != profile_.colourMode || encoding != encoding_;
     // A cursor shown before the terminal said what its style was gets the underline now.
     if (profile.cursorStyle != profile_.cursorStyle) cursorVisible_.reset();
     profile_ = std::move(profile);
     encoding_ = encoding;
+    std::vector<std::string> notice = noticeNow();
+    if (notice != notice_) {
+        notice_ = std::move(notice);
+        drawsAfresh = true;
+    }
+    if (drawsAfresh) invalidate();
     return drawsAfresh;
 }
 
 void Presenter::resize(TerminalSize size) {
     size_ = size;
-    notice_ = smallWindowNotice(size);
+    notice_ = noticeNow();
     invalidate();
 }
 

@@ -67,6 +67,8 @@ public:
 private:
     using CellIndex = std::size_t;
 
+    // The notice the window shows now: its size, or else glyphs drawn wide.
+    std::vector<std::string> noticeNow() const;
     bool setsTerminalPalette() const;
     bool redrawsOnPaletteChange() const;
     bool followsTheDac() const;

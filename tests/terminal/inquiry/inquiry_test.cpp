@@ -111,9 +111,9 @@ TEST(TerminalInquiry, AsksEveryEntryOnItsOwnThenTheRestAndTheAttributesLast) {
     for (const char* query : {"\x1B[>q", "\x1B[>c", "\x1BP$q q\x1B\\", "\x1B[?12$p", "\x1B[?1036$p", "\x1B[6n"}) {
         EXPECT_NE(questions.find(query), std::string::npos) << query;
     }
-    EXPECT_NE(questions.find("\0337\x1B[2;1H\xC3\xA9\x1B[6n"), std::string::npos)
-        << "the probe's character at its place, then the report";
-    EXPECT_NE(questions.find("\x1B[2;1H\x1B[2X\0338"), std::string::npos) << "the probe erased, the cursor put back";
+    EXPECT_NE(questions.find("\0337\x1B[2;1H\xC3\xA2\x1B[6n\x1B[2;1H\xE2\x96\x84\x1B[6n"), std::string::npos)
+        << "the probe's character of neutral width at its place, its report, then the block's";
+    EXPECT_NE(questions.find("\x1B[2;1H\x1B[3X\0338"), std::string::npos) << "the probes erased, the cursor put back";
     EXPECT_TRUE(questions.ends_with("\x1B[c"));
     EXPECT_EQ(TerminalInquiry().ask({.encoding = false}, Asked).find("\x1B[6n"), std::string::npos)
         << "no probe where the encoding is known";
@@ -141,11 +141,48 @@ TEST(TerminalInquiry, EachQuestionIsAnsweredOnce) {
     EXPECT_TRUE(inquiry.take({Kind::operatingSystemCommand, "4;1;rgb:cdcd/0000/0000"}, Asked));
     EXPECT_FALSE(inquiry.take({Kind::operatingSystemCommand, "4;1;rgb:0000/0000/0000"}, Asked));
     EXPECT_TRUE(inquiry.take({Kind::cursorPosition, "2;2"}, Asked));
-    EXPECT_FALSE(inquiry.take({Kind::cursorPosition, "2;3"}, Asked));
+    EXPECT_TRUE(inquiry.take({Kind::cursorPosition, "2;3"}, Asked)) << "the block's report, after the probe's";
+    EXPECT_FALSE(inquiry.take({Kind::cursorPosition, "2;2"}, Asked));
     EXPECT_FALSE(inquiry.awaited()->cursorRow) << "no report owed any more";
     EXPECT_EQ(inquiry.answers().palette[1], "rgb:cdcd/0000/0000");
     EXPECT_EQ(inquiry.answers().encoding, TextEncoding::utf8);
+    EXPECT_EQ(inquiry.answers().ambiguousWide, true);
 }
+
+// The two reports: after the probe's character of neutral width, then after the block of
+// ambiguous width.
+struct WidthCase {
+    const char* what;
+    const char* probeReport;
+    const char* blockReport;
+    std::optional<TextEncoding> encoding;
+    std::optional<bool> ambiguousWide;
+
+    friend void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const WidthCase WidthCases[] = {
+    {"UTF-8, ambiguous characters narrow", "2;2", "2;2", TextEncoding::utf8, false},
+    // xterm -cjk_width: the probe's â is one cell all the same, the block two.
+    {"UTF-8, ambiguous characters wide", "2;2", "2;3", TextEncoding::utf8, true},
+    // The block's three bytes are three cells: nothing to tell of widths.
+    {"one byte a cell", "2;3", "2;4", TextEncoding::singleByte, std::nullopt},
+};
+
+class ProbeWidths : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(ProbeWidths, TellTheEncodingThenTheWidthOfTheBlocks) {
+    const WidthCase& c = GetParam();
+    TerminalInquiry inquiry;
+    inquiry.ask({}, Asked);
+    EXPECT_TRUE(inquiry.take({Kind::cursorPosition, c.probeReport}, Asked));
+    EXPECT_TRUE(inquiry.take({Kind::cursorPosition, c.blockReport}, Asked));
+    EXPECT_EQ(inquiry.answers().encoding, c.encoding);
+    EXPECT_EQ(inquiry.answers().ambiguousWide, c.ambiguousWide);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ProbeWidths, ::testing::ValuesIn(WidthCases),
+                         test_support::NamedAfter<&WidthCase::what>{});
 
 TEST(TerminalInquiry, TheLinuxConsoleIsAskedOnlyHowItDecodes) {
     TerminalInquiry inquiry;
