@@ -4,13 +4,12 @@
 
 #include "text/cp437.h"
 #include "text/utf8.h"
+#include "text/visible_tokens.h"
 #include "viewer/control_characters.h"
 
 namespace zem {
 namespace {
 
-constexpr std::uint8_t DeleteByte = 0x7F;
-constexpr char32_t FirstC1 = 0x80;
 constexpr std::string_view ReverseVideoOn = "\x1B[7m";
 constexpr std::string_view ReverseVideoOff = "\x1B[27m";
 constexpr std::string_view EraseToken = "<BS>";
@@ -19,17 +18,6 @@ std::string hexByte(std::uint8_t byte) {
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02X", byte);
     return digits;
-}
-
-std::string caretToken(std::uint8_t byte) {
-    const char shown = byte == DeleteByte ? '?' : static_cast<char>(byte + 0x40);
-    return std::string{'^', shown};
-}
-
-std::string codePointToken(char32_t c) {
-    char token[16];
-    std::snprintf(token, sizeof token, "<U+%04X>", static_cast<unsigned>(c));
-    return token;
 }
 
 void appendToken(std::string& out, std::string_view token, TokenMarking marking) {
@@ -67,25 +55,8 @@ std::string visibleText(std::span<const Keystroke> text, TokenMarking marking) {
 }
 
 std::string visibleFileName(std::string_view name, TokenMarking marking) {
-    std::string out;
-    std::size_t at = 0;
-    while (at < name.size()) {
-        char32_t c = 0;
-        const std::size_t length = wellFormedUtf8Length(name.substr(at), c);
-        if (length == 0) {
-            appendToken(out, "<" + hexByte(static_cast<std::uint8_t>(name[at])) + ">", marking);
-            ++at;
-            continue;
-        }
-        if (isControlCharacter(c)) {
-            // C0 and DEL in caret form, as in the answers; C1 by its code point.
-            appendToken(out, c < FirstC1 ? caretToken(static_cast<std::uint8_t>(c)) : codePointToken(c), marking);
-        } else {
-            out += name.substr(at, length);
-        }
-        at += length;
-    }
-    return out;
+    if (marking == TokenMarking::reverseVideo) return visibleTokens(name, ReverseVideoOn, ReverseVideoOff);
+    return visibleTokens(name);
 }
 
 }  // namespace zem

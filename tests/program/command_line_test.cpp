@@ -119,9 +119,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, AnArgumentNotUnderstoodIsShownWithoutItsControlBytes) {
     EXPECT_EQ(unknownArgumentMessage({"-x"}), "zemapp: unknown option '-x'\n");
-    EXPECT_EQ(unknownArgumentMessage({"\x1B]0;title\x07x\x7F"}), "zemapp: unknown option '?]0;title?x?'\n");
-    EXPECT_EQ(unknownEncodingMessage({"\x1B[2J"}), "zemapp: --encoding takes utf-8 or cp437, not '?[2J'\n");
+    EXPECT_EQ(unknownArgumentMessage({"\x1B]0;title\x07x\x7F"}), "zemapp: unknown option '^[]0;title^Gx^?'\n");
+    EXPECT_EQ(unknownEncodingMessage({"\x1B[2J"}), "zemapp: --encoding takes utf-8 or cp437, not '^[[2J'\n");
     EXPECT_EQ(unknownEncodingMessage({""}), "zemapp: --encoding takes utf-8 or cp437\n");
+    // CSI as one byte, which a terminal of one byte a cell obeys, and as UTF-8's U+009B, which a
+    // UTF-8 terminal may; the letters of another code page stay as given.
+    EXPECT_EQ(unknownArgumentMessage({"--y\x9B"
+                                      "42mGREEN"}),
+              "zemapp: unknown option '--y<9B>42mGREEN'\n");
+    EXPECT_EQ(unknownArgumentMessage({"--y\xC2\x9B"
+                                      "42mGREEN"}),
+              "zemapp: unknown option '--y<U+009B>42mGREEN'\n");
+    EXPECT_EQ(unknownArgumentMessage({"--caf\xC3\xA9"}), "zemapp: unknown option '--caf\xC3\xA9'\n");
 }
 
 struct AnswerCase {
