@@ -7,16 +7,16 @@
 namespace zem {
 
 enum class FileStep {
-    openApplication,  // ZEM.APP opened, or made
-    lockApplication,  // the run's lock on it taken
-    openCopy,         // the copy of the previous application begun, without a name
-    openPartialCopy,  // or, where the file system cannot, begun as ZEM.APP.partial
-    copyChunk,        // each piece of it written
-    syncCopy,         // the copy on the disk
-    nameCopy,         // the copy given its numbered name
-    syncDirectory,    // that name on the disk
-    emptyApplication, // ZEM.APP emptied for the new run
-    syncApplication,  // what the run wrote on the disk
+    openApplication,   // ZEM.APP opened, or made
+    lockApplication,   // the run's lock on it taken
+    openCopy,          // the copy of the previous application begun, without a name
+    openPartialCopy,   // or, where the file system cannot, begun as ZEM.APP.partial
+    copyChunk,         // each piece of it written
+    syncCopy,          // the copy on the disk
+    nameCopy,          // the copy given its numbered name
+    syncDirectory,     // that name on the disk
+    emptyApplication,  // ZEM.APP emptied for the new run
+    syncApplication,   // what the run wrote on the disk
 };
 
 class StepGate {
