@@ -70,8 +70,8 @@ TEST_F(PreviousApplications, ASecondRunWhileOneIsUnderWayIsRefusedAndTouchesNoth
     EXPECT_EQ(firstResult.errors, "zemapp: the previous application is kept as ZEM.APP.~1~\n");
     test_support::HeadlessRun alone("first\r");
     alone.performAll();
-    EXPECT_EQ(listingOf(directory), (std::map<std::string, std::string>{{"ZEM.APP", alone.file()},
-                                                                         {"ZEM.APP.~1~", Earlier}}))
+    EXPECT_EQ(listingOf(directory),
+              (std::map<std::string, std::string>{{"ZEM.APP", alone.file()}, {"ZEM.APP.~1~", Earlier}}))
         << "the first run's application as it would be alone, the earlier one kept once";
 }
 
@@ -108,10 +108,11 @@ bool holdsLarge(const fs::path& path) {
 
 TEST_F(PreviousApplications, ASignalWhileALargeOneIsKeptLeavesTheOldStateOrTheNewAndNoLitter) {
     writeLarge(directory / "ZEM.APP");
-    const auto result = runProgram({.program = program,
-                                    .directory = directory.path(),
-                                    .input = "x\r",
-                                    .signal = test_support::ProgramSignal{SIGTERM, "", std::chrono::milliseconds(300)}});
+    const auto result =
+        runProgram({.program = program,
+                    .directory = directory.path(),
+                    .input = "x\r",
+                    .signal = test_support::ProgramSignal{SIGTERM, "", std::chrono::milliseconds(300)}});
     ASSERT_TRUE(result.signalSent);
     EXPECT_EQ(result.exitStatus, 128 + SIGTERM);
     std::vector<std::string> names;
@@ -174,8 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DescriptorLimit{"no room for the signal pipe", 4, "zemapp: cannot watch for signals: Too many open files\n"},
         DescriptorLimit{"no room for ZEM.APP", 6, "zemapp: cannot write ZEM.APP: Too many open files\n"},
-        DescriptorLimit{"no room for the copy", 8,
-                        "zemapp: cannot write ZEM.APP: the previous application cannot be kept: Too many open files\n"}),
+        DescriptorLimit{
+            "no room for the copy", 8,
+            "zemapp: cannot write ZEM.APP: the previous application cannot be kept: Too many open files\n"}),
     test_support::NamedAfter<&DescriptorLimit::what>{});
 
 }  // namespace
