@@ -56,8 +56,8 @@ void WholeRunInVirtualTime(benchmark::State& state) {
 }
 BENCHMARK(WholeRunInVirtualTime)->Unit(benchmark::kMillisecond);
 
-// The file alone, as a run hands it to the disk: the banner's worth, then 27 entries each handed
-// over at its end (where each is synced), then the close. What the disk costs a run, apart from
+// The file alone, as a run hands it to the disk: the banner's worth, then 27 entries each
+// committed (synced) at its end, then the close. What the disk costs a run, apart from
 // the screen's work.
 void ApplicationFileHandovers(benchmark::State& state) {
     const std::string entry = "\nhandle     : abc\b\bd";
@@ -69,7 +69,7 @@ void ApplicationFileHandovers(benchmark::State& state) {
         zem::writeFileText(file, std::string(400, 'x'));
         for (int i = 0; i < 27; ++i) {
             zem::writeFileText(file, entry);
-            zem::handOverApplicationFile(file);
+            zem::commitApplicationFile(file);
         }
         zem::closeApplicationFile(file);
         if (file.state() != zem::ApplicationFile::State::closed) state.SkipWithError("the file was not written");

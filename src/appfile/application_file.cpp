@@ -62,7 +62,9 @@ void writeFileByte(ApplicationFile& file, std::uint8_t byte) {
     if (file.buffered_ == file.buffer_.size()) file.writeOutBuffer();
 }
 
-void handOverApplicationFile(ApplicationFile& file) {
+void handOverApplicationFile(ApplicationFile& file) { file.writeOutBuffer(); }
+
+void commitApplicationFile(ApplicationFile& file) {
     file.writeOutBuffer();
     file.sync();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The output stream to ZEM.APP in the current directory: code page 437 bytes as they come, each
 // LF written as CR LF, collected in a 512-byte buffer that goes to the disk whenever it fills,
-// whenever the writer says a piece is finished, and at the close. At those two moments an
-// ordinary file is also synced (fdatasync), so that a finished entry survives a crash of the
-// system, not only of the program.
+// whenever the writer says a piece is finished, and at the close. At the end of a piece the
+// writer commits, and at the close, an ordinary file is also synced (fdatasync), so that a
+// finished entry survives a crash of the system, not only of the program.
 
 #include <fcntl.h>
 
@@ -48,7 +48,7 @@ public:
 private:
     friend void openApplicationFile(ApplicationFile& file);
     friend void writeFileByte(ApplicationFile& file, std::uint8_t byte);
-    friend void handOverApplicationFile(ApplicationFile& file);
+    friend void commitApplicationFile(ApplicationFile& file);
     friend void closeApplicationFile(ApplicationFile& file);
 
     void fail(int error);
@@ -70,9 +70,12 @@ private:
 void openApplicationFile(ApplicationFile& file);
 void writeFileText(ApplicationFile& file, std::string_view text);
 void writeFileByte(ApplicationFile& file, std::uint8_t byte);
-// What has been written so far goes to the disk now, and is synced: a run ended abruptly, or the
-// system with it, loses no more than what came after.
+// What has been written so far goes to the disk now: a run ended abruptly loses no more than
+// what came after.
 void handOverApplicationFile(ApplicationFile& file);
+// The same, synced: what has been written so far survives a crash of the system too. For the end
+// of an entry, where an answer is finished.
+void commitApplicationFile(ApplicationFile& file);
 void closeApplicationFile(ApplicationFile& file);
 
 }  // namespace zem

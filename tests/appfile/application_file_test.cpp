@@ -137,16 +137,19 @@ private:
     int syncs_ = 0;
 };
 
-TEST_F(ApplicationFileTest, EachHandoverAndTheCloseAreSynced) {
+TEST_F(ApplicationFileTest, EachCommitIsSyncedAndAHandoverIsNot) {
     SyncWatch watch(1);
     file.setGate(watch);
     open();
+    writeFileText(file, "label");
+    handOverApplicationFile(file);
+    EXPECT_EQ(watch.syncs(), 0);
     writeFileText(file, "entry\n");
-    handOverApplicationFile(file);
+    commitApplicationFile(file);
     EXPECT_EQ(watch.syncs(), 1) << "an entry's end is on the disk";
-    EXPECT_EQ(onDisk(), "entry\r\n");
+    EXPECT_EQ(onDisk(), "labelentry\r\n");
     writeFileText(file, "more\n");
-    handOverApplicationFile(file);
+    commitApplicationFile(file);
     EXPECT_EQ(watch.syncs(), 2);
     EXPECT_EQ(file.state(), ApplicationFile::State::failed) << "a sync that fails is a failed write";
     EXPECT_EQ(file.failure(), "Input/output error");
