@@ -40,10 +40,12 @@ PreparedApplicationFile prepareApplicationFile(int directoryFd, StepGate& gate) 
     if (::fstat(fd.get(), &status) != 0) return refuse(errno, Stage::opening);
     const bool regular = S_ISREG(status.st_mode);
     if (regular && (status.st_mode & AnyWritePermission) == 0) return refuse(EACCES, Stage::opening);
-    // Before anything is kept or emptied: a second run in the same file is refused untouched.
+    // Before anything is kept or emptied: a second run in the same file is refused untouched. A
+    // FIFO or a device has nothing to keep or empty, and one such as /dev/null is every
+    // program's: it is not locked.
     if (const int refused = gate.before(FileStep::lockApplication); refused != 0)
         return refuse(refused, Stage::opening);
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (regular && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         return refuse(errno, errno == EWOULDBLOCK ? Stage::inUse : Stage::opening);
     }
     // Only the open must not wait: the writes wait for a FIFO's reader as they always did.

@@ -6,7 +6,8 @@
 //
 // The run's lock is an flock on ZEM.APP itself, held by the descriptor the run writes through:
 // it covers every name that reaches the same file (a link, another directory's link), the
-// kernel lets go of it however the process ends, and it leaves no lock file behind.
+// kernel lets go of it however the process ends, and it leaves no lock file behind. A FIFO or a
+// device is not locked: nothing of it is kept or emptied, and /dev/null is every program's.
 
 #include <fcntl.h>
 #include <sys/types.h>

@@ -360,6 +360,16 @@ TEST_F(PreparedApplicationFileTest, TheLockIsHeldUntilTheFileIsClosed) {
     EXPECT_TRUE(prepareApplicationFile(directory.fd()).isReady());
 }
 
+TEST_F(PreparedApplicationFileTest, ADeviceIsNotLockedSinceEveryProgramMayShareIt) {
+    TempDirectory other;
+    fs::create_symlink("/dev/null", directory / "ZEM.APP");
+    fs::create_symlink("/dev/null", other / "ZEM.APP");
+    const PreparedApplicationFile first = prepareApplicationFile(directory.fd());
+    const PreparedApplicationFile second = prepareApplicationFile(other.fd());
+    EXPECT_TRUE(first.isReady());
+    EXPECT_TRUE(second.isReady()) << second.failure().describe();
+}
+
 TEST_F(PreparedApplicationFileTest, AStreamGivenTheFileWritesIntoItWithoutOpeningByName) {
     writeWholeFile(directory / "ZEM.APP", Previous);
     ApplicationFile file(prepareApplicationFile(directory.fd()));
