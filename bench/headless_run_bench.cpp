@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "appfile/application_file.h"
 #include "console/headless_console.h"
 #include "effects/palette_fades.h"
 #include "generator/generate_application.h"
@@ -22,6 +24,17 @@ int scratchDirectory() {
     return fd;
 }
 
+// Each run starts from an empty directory, as a first run does: a file kept from the run before
+// would add its copy, and the copies would pile up.
+void clearScratch(benchmark::State& state) {
+    state.PauseTiming();
+    const std::filesystem::path self = "/proc/self/fd/" + std::to_string(scratchDirectory());
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::read_symlink(self))) {
+        std::filesystem::remove(entry.path());
+    }
+    state.ResumeTiming();
+}
+
 // A whole application: a key for the title, a few characters and a correction in every entry.
 std::string typedApplication() {
     std::string keys = " ";
@@ -32,6 +45,7 @@ std::string typedApplication() {
 void WholeRunInVirtualTime(benchmark::State& state) {
     const std::string keys = typedApplication();
     for (auto _ : state) {
+        clearScratch(state);
         zem::HeadlessConsole console(keys, {}, zem::HeadlessConsole::Recording::off);
         zem::GeneratorRun run{console};
         run.file.setDirectory(scratchDirectory());
@@ -41,6 +55,27 @@ void WholeRunInVirtualTime(benchmark::State& state) {
     }
 }
 BENCHMARK(WholeRunInVirtualTime)->Unit(benchmark::kMillisecond);
+
+// The file alone, as a run hands it to the disk: the banner's worth, then 27 entries each
+// committed (synced) at its end, then the close. What the disk costs a run, apart from
+// the screen's work.
+void ApplicationFileHandovers(benchmark::State& state) {
+    const std::string entry = "\nhandle     : abc\b\bd";
+    for (auto _ : state) {
+        clearScratch(state);
+        zem::ApplicationFile file;
+        file.setDirectory(scratchDirectory());
+        zem::openApplicationFile(file);
+        zem::writeFileText(file, std::string(400, 'x'));
+        for (int i = 0; i < 27; ++i) {
+            zem::writeFileText(file, entry);
+            zem::commitApplicationFile(file);
+        }
+        zem::closeApplicationFile(file);
+        if (file.state() != zem::ApplicationFile::State::closed) state.SkipWithError("the file was not written");
+    }
+}
+BENCHMARK(ApplicationFileHandovers)->Unit(benchmark::kMillisecond);
 
 void LongestFade(benchmark::State& state) {
     zem::HeadlessConsole console({}, {}, zem::HeadlessConsole::Recording::off);

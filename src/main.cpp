@@ -4,6 +4,7 @@
 #include <clocale>
 #include <new>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -47,9 +48,8 @@ zem::RunEnd runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbo
 // they come from it. The terminal is taken (raw mode, the keys typed before it handed on) as
 // the console starts, the first thing the run does.
 zem::RunEnd runOnTerminal(const zem::ConsoleChoice& choice, int screenFd, zem::PreparedApplicationFile file,
-                          std::optional<zem::TextEncoding> encoding) {
+                          std::optional<zem::TextEncoding> encoding, zem::SignalInbox& signals) {
     std::setlocale(LC_CTYPE, "");
-    zem::SignalInbox signals;
     const int keyboardFd = choice.keysFromTerminal ? STDIN_FILENO : -1;
     // The terminal's description of its keys matters only where they are read from it.
     const std::vector<zem::DescribedKey> describedKeys = choice.keysFromTerminal
@@ -70,8 +70,7 @@ zem::RunEnd runOnTerminal(const zem::ConsoleChoice& choice, int screenFd, zem::P
 }
 
 // No terminal to draw on: key bytes in and standard output's bytes out as they stand.
-zem::RunEnd runOnByteStreams(zem::PreparedApplicationFile file) {
-    zem::SignalInbox signals;
+zem::RunEnd runOnByteStreams(zem::PreparedApplicationFile file, zem::SignalInbox& signals) {
     zem::VerbatimKeys keys(STDIN_FILENO);
     zem::VerbatimOutput output(STDOUT_FILENO);
     return runOn(keys, output, signals, std::move(file));
@@ -80,11 +79,16 @@ zem::RunEnd runOnByteStreams(zem::PreparedApplicationFile file) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    zem::ProgramStart start = zem::startProgram(argc, argv);
+    const zem::ProgramOpening opening = zem::openProgram(argc, argv);
+    if (opening.exitStatus) return *opening.exitStatus;
+    // Watched before anything is opened, so that no signal finds the program without its
+    // handlers while ZEM.APP is being made ready.
+    zem::SignalInbox signals;
+    zem::ProgramStart start = zem::startProgram(opening, signals);
     if (start.exitStatus) return *start.exitStatus;
-    const bool previousKept = start.file.previousKept();
-    const zem::RunEnd end = start.screenFd >= 0
-                                ? runOnTerminal(start.console, start.screenFd, std::move(start.file), start.encoding)
-                                : runOnByteStreams(std::move(start.file));
-    return zem::finishProgram(end, previousKept);
+    const std::string previousKeptAs = start.file.previousKeptAs();
+    const zem::RunEnd end = start.screenFd >= 0 ? runOnTerminal(start.console, start.screenFd, std::move(start.file),
+                                                                start.encoding, signals)
+                                                : runOnByteStreams(std::move(start.file), signals);
+    return zem::finishProgram(end, previousKeptAs);
 }

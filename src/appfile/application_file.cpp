@@ -13,7 +13,16 @@ ApplicationFile::~ApplicationFile() {
 
 void ApplicationFile::fail(int error) {
     state_ = State::failed;
-    if (!failure_.happened()) failure_.error = error;
+    if (!failure_.happened()) failure_ = {error, FileFailure::Stage::writing};
+}
+
+void ApplicationFile::sync() {
+    if (state_ != State::open || !regular_) return;
+    int error = gate_->before(FileStep::syncApplication);
+    while (error == 0 && ::fdatasync(fd_) != 0) {
+        if (errno != EINTR) error = errno;
+    }
+    if (error != 0) fail(error);
 }
 
 void ApplicationFile::writeOutBuffer() {
@@ -31,7 +40,7 @@ void ApplicationFile::writeOutBuffer() {
 
 void openApplicationFile(ApplicationFile& file) {
     PreparedApplicationFile prepared =
-        file.prepared_ ? std::move(*file.prepared_) : prepareApplicationFile(file.directoryFd_);
+        file.prepared_ ? std::move(*file.prepared_) : prepareApplicationFile(file.directoryFd_, *file.gate_);
     file.prepared_.reset();
     if (!prepared.isReady()) {
         file.state_ = ApplicationFile::State::failed;
@@ -39,6 +48,7 @@ void openApplicationFile(ApplicationFile& file) {
         return;
     }
     file.fd_ = prepared.fd_.release();
+    file.regular_ = prepared.regular_;
     file.state_ = ApplicationFile::State::open;
 }
 
@@ -54,9 +64,15 @@ void writeFileByte(ApplicationFile& file, std::uint8_t byte) {
 
 void handOverApplicationFile(ApplicationFile& file) { file.writeOutBuffer(); }
 
+void commitApplicationFile(ApplicationFile& file) {
+    file.writeOutBuffer();
+    file.sync();
+}
+
 void closeApplicationFile(ApplicationFile& file) {
     if (file.state_ != ApplicationFile::State::open) return;
     file.writeOutBuffer();
+    file.sync();
     const int fd = file.fd_;
     file.fd_ = -1;
     if (::close(fd) != 0 && file.state_ == ApplicationFile::State::open) {

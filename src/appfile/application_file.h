@@ -1,7 +1,9 @@
 #pragma once
 // The output stream to ZEM.APP in the current directory: code page 437 bytes as they come, each
 // LF written as CR LF, collected in a 512-byte buffer that goes to the disk whenever it fills,
-// whenever the writer says a piece is finished, and at the close.
+// whenever the writer says a piece is finished, and at the close. At the end of a piece the
+// writer commits, and at the close, an ordinary file is also synced (fdatasync), so that a
+// finished entry survives a crash of the system, not only of the program.
 
 #include <fcntl.h>
 
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "appfile/file_steps.h"
 #include "appfile/prepared_application_file.h"
 
 namespace zem {
@@ -36,6 +39,8 @@ public:
 
     // Where the file is made; the current directory unless a test says otherwise.
     void setDirectory(int directoryFd) { directoryFd_ = directoryFd; }
+    // What is asked before each step on the disk; every step goes ahead unless a test says otherwise.
+    void setGate(StepGate& gate) { gate_ = &gate; }
 
     // Hands the buffer to the disk now.
     void writeOutBuffer();
@@ -43,13 +48,17 @@ public:
 private:
     friend void openApplicationFile(ApplicationFile& file);
     friend void writeFileByte(ApplicationFile& file, std::uint8_t byte);
+    friend void commitApplicationFile(ApplicationFile& file);
     friend void closeApplicationFile(ApplicationFile& file);
 
     void fail(int error);
+    void sync();
 
     int directoryFd_ = AT_FDCWD;
     std::optional<PreparedApplicationFile> prepared_;
+    StepGate* gate_ = &openGate();
     int fd_ = -1;
+    bool regular_ = false;  // an ordinary file, which a sync puts on the disk
     State state_ = State::notOpen;
     std::array<std::uint8_t, ApplicationFileBufferSize> buffer_{};
     std::size_t buffered_ = 0;
@@ -64,6 +73,9 @@ void writeFileByte(ApplicationFile& file, std::uint8_t byte);
 // What has been written so far goes to the disk now: a run ended abruptly loses no more than
 // what came after.
 void handOverApplicationFile(ApplicationFile& file);
+// The same, synced: what has been written so far survives a crash of the system too. For the end
+// of an entry, where an answer is finished.
+void commitApplicationFile(ApplicationFile& file);
 void closeApplicationFile(ApplicationFile& file);
 
 }  // namespace zem

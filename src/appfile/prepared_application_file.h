@@ -1,8 +1,13 @@
 #pragma once
-// ZEM.APP made ready for a run's first byte: opened, refused, or emptied once the application it
-// held is kept. All that can go wrong with the file at the start goes wrong here, at once: the
-// open never waits (a FIFO without a reader, a device without a carrier are refused, not waited
-// for), so it may come before the terminal is touched.
+// ZEM.APP made ready for a run's first byte: opened, locked, refused, or emptied once the
+// application it held is kept. All that can go wrong with the file at the start goes wrong here,
+// at once: the open never waits (a FIFO without a reader, a device without a carrier are
+// refused, not waited for), so it may come before the terminal is touched.
+//
+// The run's lock is an flock on ZEM.APP itself, held by the descriptor the run writes through:
+// it covers every name that reaches the same file (a link, another directory's link), the
+// kernel lets go of it however the process ends, and it leaves no lock file behind. A FIFO or a
+// device is not locked: nothing of it is kept or emptied, and /dev/null is every program's.
 
 #include <fcntl.h>
 #include <sys/types.h>
@@ -11,6 +16,7 @@
 #include <string_view>
 
 #include "appfile/descriptor_io.h"
+#include "appfile/file_steps.h"
 
 namespace zem {
 
@@ -20,11 +26,19 @@ inline constexpr mode_t ApplicationFilePermission = 0600;
 
 // Why the file could not be made ready or written.
 struct FileFailure {
+    enum class Stage {
+        opening,          // ZEM.APP could not be opened, or is refused (read-only)
+        inUse,            // another run holds its lock
+        keepingPrevious,  // the application it holds could not be kept
+        emptying,         // it could not be emptied once its application was kept
+        writing,          // a write or a sync during the run
+    };
     int error = 0;  // the errno; 0 while all is well
-    bool whileKeepingPrevious = false;
+    Stage stage = Stage::opening;
+    std::string alsoKeptAs{};  // a copy that stayed although the file was left as it was
 
     bool happened() const { return error != 0; }
-    // In the system's words, with what was being done when it was not the file's own open or write.
+    // The system's words for the error.
     std::string describe() const;
 };
 
@@ -35,23 +49,27 @@ public:
     PreparedApplicationFile() = default;
 
     bool isReady() const { return fd_.isOpen(); }
-    // The application that ZEM.APP held has been kept as ZEM.APP~ before ZEM.APP was emptied.
-    bool previousKept() const { return previousKept_; }
+    // The name the application that ZEM.APP held has been kept under before ZEM.APP was
+    // emptied; empty when there was nothing to keep.
+    const std::string& previousKeptAs() const { return previousKeptAs_; }
     const FileFailure& failure() const { return failure_; }
 
 private:
-    friend PreparedApplicationFile prepareApplicationFile(int directoryFd);
+    friend PreparedApplicationFile prepareApplicationFile(int directoryFd, StepGate& gate);
     friend void openApplicationFile(ApplicationFile& file);
 
     ScopedDescriptor fd_;
     FileFailure failure_;
-    bool previousKept_ = false;
+    std::string previousKeptAs_;
+    bool regular_ = false;
 };
 
-// Opens ZEM.APP in the directory for writing at offset 0. A new file is made with
-// ApplicationFilePermission. An existing ordinary file marked read-only is refused and left
-// alone; one that holds anything is first kept as ZEM.APP~ (refused, both names untouched, when
-// that cannot be done); then it is emptied. On a refusal nothing has been changed.
-PreparedApplicationFile prepareApplicationFile(int directoryFd = AT_FDCWD);
+// Opens ZEM.APP in the directory for writing at offset 0 and takes the run's lock on it; a file
+// another run holds is refused. A new file is made with ApplicationFilePermission. An existing
+// ordinary file marked read-only is refused and left alone; one that holds anything is first
+// kept under the next numbered name (refused, nothing changed, when that cannot be done); then
+// it is emptied. On a refusal nothing has been changed, but for a new file left empty. The gate
+// is asked before each step (file_steps.h), and a step it refuses fails with its errno.
+PreparedApplicationFile prepareApplicationFile(int directoryFd = AT_FDCWD, StepGate& gate = openGate());
 
 }  // namespace zem

@@ -7,12 +7,13 @@ namespace zem {
 void enterField(TextConsole& console, ApplicationFile& file, const FormField& field) {
     writeFileText(file, field.fileText);
     // While the applicant types, everything before the entry is on the disk, and its answer is
-    // as soon as Enter ends it: a run ended abruptly loses no more than the entry being typed.
+    // as soon as Enter ends it: a run ended abruptly loses no more than the entry being typed,
+    // and a crash of the system no more than what came after the last finished entry.
     handOverApplicationFile(file);
     console.moveCursor(field.column, field.row);
     markField(console, field.column, field.row);
     editField(console, file, field.capacity);
-    handOverApplicationFile(file);
+    commitApplicationFile(file);
 }
 
 void markField(TextConsole& console, std::int16_t column, std::int16_t row) {

@@ -59,7 +59,10 @@ struct sigaction noteAction() {
 SignalInbox::SignalInbox() {
     if (target.wakeWrite.load() >= 0) std::abort();  // a second inbox: a bug
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) std::abort();
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        failure_ = errno;
+        return;
+    }
     wakeRead_ = fds[0];
     wakeWrite_ = fds[1];
     target.noted.store(0);
@@ -70,6 +73,7 @@ SignalInbox::SignalInbox() {
 }
 
 SignalInbox::~SignalInbox() {
+    if (failure_ != 0) return;
     for (std::size_t i = 0; i < std::size(WatchedSignals); ++i)
         ::sigaction(WatchedSignals[i], &previousActions[i], nullptr);
     target.wakeWrite.store(-1);

@@ -18,11 +18,15 @@ inline constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 class SignalInbox {
 public:
+    // Where its pipe cannot be made (no descriptor left), the inbox watches nothing and says why
+    // in failure(); the program then ends before anything is touched.
     SignalInbox();
     ~SignalInbox();
     SignalInbox(const SignalInbox&) = delete;
     SignalInbox& operator=(const SignalInbox&) = delete;
 
+    // 0, or the errno of the pipe that could not be made.
+    int failure() const { return failure_; }
     // Readable once a signal has come.
     int wakeDescriptor() const { return wakeRead_; }
     // The signals noted since the last call, bit n for signal n; empties the pipe.
@@ -41,6 +45,7 @@ public:
 private:
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
+    int failure_ = 0;
 };
 
 }  // namespace zem

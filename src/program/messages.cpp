@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstring>
 
-#include "appfile/previous_application.h"
 #include "program/shown_text.h"
 
 #ifndef ZEM_PROGRAM_VERSION
@@ -72,6 +71,41 @@ std::string controllingTerminalFailedMessage(int error) {
     return "zemapp: cannot open the terminal /dev/tty: " + systemWords(error) + "\n";
 }
 
+std::string unreadableInputMessage() {
+    return "zemapp: cannot read the keys: standard input is open for writing only\n";
+}
+
+std::string signalWatchFailedMessage(int error) {
+    return "zemapp: cannot watch for signals: " + systemWords(error) + "\n";
+}
+
+std::string fileRefusalMessage(const FileFailure& failure) {
+    const std::string head = "zemapp: cannot write " + std::string(ApplicationFileName) + ": ";
+    std::string said;
+    switch (failure.stage) {
+        case FileFailure::Stage::inUse:
+            said = head + "another run holds it (the file is locked)";
+            break;
+        case FileFailure::Stage::keepingPrevious:
+            said = head + "the previous application cannot be kept: " + systemWords(failure.error);
+            break;
+        case FileFailure::Stage::emptying:
+            said = head + systemWords(failure.error) + "; it still holds the previous application";
+            break;
+        case FileFailure::Stage::opening:
+        case FileFailure::Stage::writing:
+            said = head + systemWords(failure.error);
+            break;
+    }
+    if (!failure.alsoKeptAs.empty()) said += "; a copy of it is also kept as " + shownText(failure.alsoKeptAs);
+    return said + "\n";
+}
+
+std::string endedBeforeTheRunMessage(int signal) {
+    return "zemapp: ended by " + signalName(signal) + " before the run began; " + std::string(ApplicationFileName) +
+           " is as it was\n";
+}
+
 std::optional<std::string> runOutcomeMessage(const RunOutcome& outcome) {
     switch (outcome.kind) {
         case RunOutcome::Kind::complete:
@@ -93,8 +127,8 @@ std::string unfinishedRunMessage(int signal, bool fileWhole) {
            (fileWhole ? "; " + std::string(ApplicationFileName) + " holds the answers typed so far\n" : "\n");
 }
 
-std::string previousKeptMessage() {
-    return "zemapp: the previous application is kept as " + std::string(PreviousApplicationFileName) + "\n";
+std::string previousKeptMessage(std::string_view name) {
+    return "zemapp: the previous application is kept as " + shownText(name) + "\n";
 }
 
 }  // namespace zem

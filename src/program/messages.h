@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "appfile/prepared_application_file.h"
 #include "generator/generate_application.h"
 #include "program/terminal_kind.h"
 
@@ -20,7 +21,8 @@ inline constexpr std::string_view ProgramHelpText =
     "Fills in the membership application of the group ZEM, full screen in this terminal:\n"
     "an animated title, a form of 22 fields, five comment lines and a completion picture.\n"
     "Every key the form accepts is recorded in ZEM.APP in the current directory, which the\n"
-    "run creates or empties; an application already there is kept as ZEM.APP~.\n"
+    "run creates or empties; an application already there is kept first as ZEM.APP.~1~,\n"
+    "ZEM.APP.~2~, ..., the next number free. One run at a time uses ZEM.APP.\n"
     "  --encoding utf-8|cp437  how the terminal encodes characters; without it the terminal\n"
     "                          is asked, and the locale decides where it does not answer\n"
     "  -h, --help              show this text\n"
@@ -43,6 +45,15 @@ std::string standardOutputFailedMessage(int error);
 std::string nullDeviceFailedMessage(int error);
 std::string terminalRefusalMessage(TerminalRefusal refusal, std::string_view term);
 std::string controllingTerminalFailedMessage(int error);
+// "zemapp: cannot read the keys: standard input is open for writing only".
+std::string unreadableInputMessage();
+// The signal pipe, which every run needs, could not be made.
+std::string signalWatchFailedMessage(int error);
+// ZEM.APP could not be made ready: "zemapp: cannot write ZEM.APP: ...", saying what became of
+// the application it holds where that is not simply "nothing changed".
+std::string fileRefusalMessage(const FileFailure& failure);
+// "zemapp: ended by SIGTERM before the run began; ZEM.APP is as it was".
+std::string endedBeforeTheRunMessage(int signal);
 
 // The end. What went wrong with ZEM.APP, none for a complete run.
 std::optional<std::string> runOutcomeMessage(const RunOutcome& outcome);
@@ -50,6 +61,7 @@ std::string outOfMemoryMessage();
 // "zemapp: ended early by SIGINT; ZEM.APP holds the answers typed so far", the second half
 // only where the file is whole (a failed write has been reported already).
 std::string unfinishedRunMessage(int signal, bool fileWhole);
-std::string previousKeptMessage();
+// "zemapp: the previous application is kept as ZEM.APP.~3~".
+std::string previousKeptMessage(std::string_view name);
 
 }  // namespace zem

@@ -1,5 +1,7 @@
 #include "program/program_frame.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -18,6 +20,18 @@ constexpr int ExitStartFailed = 1;
 constexpr int ExitComplete = 0;
 constexpr int ExitFileFailed = 1;
 constexpr int ExitOutOfMemory = 1;
+constexpr int ExitSignalBase = 128;
+
+// Preparing ZEM.APP goes no further once an ending signal has come: each step not yet taken
+// fails as an interrupted call would, and the file is left as it was.
+class EndingSignalGate final : public StepGate {
+public:
+    explicit EndingSignalGate(const SignalInbox& signals) : signals_(signals) {}
+    int before(FileStep) override { return SignalInbox::endingSignalIn(signals_.peek()) ? EINTR : 0; }
+
+private:
+    const SignalInbox& signals_;
+};
 
 ProgramStart endingWith(int status) {
     ProgramStart start;
@@ -27,14 +41,26 @@ ProgramStart endingWith(int status) {
 
 }  // namespace
 
-ProgramStart startProgram(int argc, char* argv[]) {
+ProgramOpening openProgram(int argc, char* argv[]) {
     const CommandLineAnswer answer = answerCommandLine(argc, argv);
-    if (answer.exitStatus) return endingWith(*answer.exitStatus);
+    if (answer.exitStatus) return {answer.exitStatus};
     if (const int error = fillClosedStandardDescriptors(); error != 0) {
         writeStandardError(nullDeviceFailedMessage(error));
-        return endingWith(ExitStartFailed);
+        return {ExitStartFailed};
+    }
+    if (standardInputIsUnreadable()) {
+        writeStandardError(unreadableInputMessage());
+        return {ExitStartFailed};
     }
     takeWriteFailuresAsResults();
+    return {std::nullopt, answer.encoding};
+}
+
+ProgramStart startProgram(const ProgramOpening& opening, SignalInbox& signals) {
+    if (signals.failure() != 0) {
+        writeStandardError(signalWatchFailedMessage(signals.failure()));
+        return endingWith(ExitStartFailed);
+    }
     const ConsoleChoice console = chooseConsole();
     int screenFd = -1;
     if (console.screen != ConsoleChoice::Screen::none) {
@@ -50,11 +76,17 @@ ProgramStart startProgram(int argc, char* argv[]) {
             return endingWith(ExitStartFailed);
         }
     }
-    PreparedApplicationFile file = prepareApplicationFile();
+    EndingSignalGate gate(signals);
+    PreparedApplicationFile file = prepareApplicationFile(AT_FDCWD, gate);
     if (!file.isReady()) {
-        return endingWith(reportOutcome({RunOutcome::Kind::fileNotCreated, file.failure().describe()}));
+        if (const std::optional<int> signal = SignalInbox::endingSignalIn(signals.peek())) {
+            writeStandardError(endedBeforeTheRunMessage(*signal));
+            return endingWith(ExitSignalBase + *signal);
+        }
+        writeStandardError(fileRefusalMessage(file.failure()));
+        return endingWith(ExitFileFailed);
     }
-    return {std::nullopt, std::move(file), console, screenFd, answer.encoding};
+    return {std::nullopt, std::move(file), console, screenFd, opening.encoding};
 }
 
 int reportOutcome(const RunOutcome& outcome) {
@@ -67,9 +99,9 @@ int reportOutOfMemory() {
     return ExitOutOfMemory;
 }
 
-int finishProgram(const RunEnd& end, bool previousKept) {
+int finishProgram(const RunEnd& end, std::string_view previousKeptAs) {
     if (end.endingSignal) writeStandardError(unfinishedRunMessage(*end.endingSignal, end.fileWhole));
-    if (previousKept) writeStandardError(previousKeptMessage());
+    if (!previousKeptAs.empty()) writeStandardError(previousKeptMessage(previousKeptAs));
     return end.status;
 }
 

@@ -4,9 +4,11 @@
 // drawn and the terminal is never touched for a run that cannot go well.
 
 #include <optional>
+#include <string_view>
 
 #include "appfile/prepared_application_file.h"
 #include "generator/generate_application.h"
+#include "host/signal_inbox.h"
 #include "program/console_choice.h"
 #include "text/text_encoding.h"
 
@@ -20,10 +22,21 @@ struct ProgramStart {
     std::optional<TextEncoding> encoding{};  // the terminal's, where the command line says
 };
 
-// In order: the arguments answered, closed standard descriptors filled, write signals made
-// results, the console chosen (a terminal the screen cannot be drawn on refused), ZEM.APP made
-// ready; a failure is reported on standard error.
-ProgramStart startProgram(int argc, char* argv[]);
+// What comes before the signals are watched: the arguments answered, closed standard
+// descriptors filled (so that the signal pipe cannot take their numbers), a standard input that
+// cannot be read refused, write signals made results. A failure is reported on standard error.
+struct ProgramOpening {
+    std::optional<int> exitStatus;           // the program ends here, with this status
+    std::optional<TextEncoding> encoding{};  // the terminal's, where the command line says
+};
+ProgramOpening openProgram(int argc, char* argv[]);
+
+// With the signals watched from here on, in order: the inbox's own failure reported, the
+// console chosen (a terminal the screen cannot be drawn on refused), ZEM.APP locked and made
+// ready. An ending signal that comes before ZEM.APP is emptied ends the program with nothing
+// changed; one that comes later ends the run at its first wait. A failure is reported on
+// standard error.
+ProgramStart startProgram(const ProgramOpening& opening, SignalInbox& signals);
 
 // How a run ended: its exit status, the signal that cut it short, if one did, and whether
 // ZEM.APP holds everything accepted until then (no write of it failed).
@@ -41,8 +54,8 @@ int reportOutcome(const RunOutcome& outcome);
 // put back; gives the exit status.
 int reportOutOfMemory();
 
-// The program's last words, after the run's own: that the run did not finish, and that the
-// application ZEM.APP held is kept. Gives back the run's exit status.
-int finishProgram(const RunEnd& end, bool previousKept);
+// The program's last words, after the run's own: that the run did not finish, and the name the
+// application ZEM.APP held is kept under (none when empty). Gives back the run's exit status.
+int finishProgram(const RunEnd& end, std::string_view previousKeptAs);
 
 }  // namespace zem

@@ -31,6 +31,11 @@ int fillClosedStandardDescriptors() {
     return 0;
 }
 
+bool standardInputIsUnreadable() {
+    const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) == O_WRONLY;
+}
+
 void takeWriteFailuresAsResults() {
     for (const int signal : WriteEndingSignals) std::signal(signal, SIG_IGN);
 }

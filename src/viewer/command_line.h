@@ -41,6 +41,8 @@ inline constexpr std::string_view ViewerUsageLine =
 // What --help shows after the usage line.
 inline constexpr std::string_view ViewerHelp =
     "Shows ZEM applications as zemapp wrote them; a FILE of - is standard input.\n"
+    "zemapp keeps each earlier application as ZEM.APP.~1~, ZEM.APP.~2~, ...:\n"
+    "zemview --csv ZEM.APP.~*~ ZEM.APP shows them all, oldest first.\n"
     "  (no option)   the banner, every label with its final answer, the comments\n"
     "  --as-typed    each answer as the DOS console shows the file, and the keys typed\n"
     "  --json        one JSON record per line and application, with the exact bytes\n"

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "appfile/file_steps.h"
 #include "support/temp_directory.h"
 
 namespace zem {
@@ -119,6 +120,50 @@ TEST_F(ApplicationFileTest, TheCloseHandsOverWhatIsLeftAndAFailureThereIsKept) {
     EXPECT_EQ(file.state(), ApplicationFile::State::open);
     closeApplicationFile(file);
     EXPECT_EQ(file.state(), ApplicationFile::State::failed);
+}
+
+// Counts the syncs of what the run wrote, failing them once `failFrom` have gone ahead.
+class SyncWatch final : public StepGate {
+public:
+    explicit SyncWatch(int failFrom) : failFrom_(failFrom) {}
+    int before(FileStep step) override {
+        if (step != FileStep::syncApplication) return 0;
+        return syncs_++ >= failFrom_ ? EIO : 0;
+    }
+    int syncs() const { return syncs_; }
+
+private:
+    int failFrom_;
+    int syncs_ = 0;
+};
+
+TEST_F(ApplicationFileTest, EachCommitIsSyncedAndAHandoverIsNot) {
+    SyncWatch watch(1);
+    file.setGate(watch);
+    open();
+    writeFileText(file, "label");
+    handOverApplicationFile(file);
+    EXPECT_EQ(watch.syncs(), 0);
+    writeFileText(file, "entry\n");
+    commitApplicationFile(file);
+    EXPECT_EQ(watch.syncs(), 1) << "an entry's end is on the disk";
+    EXPECT_EQ(onDisk(), "labelentry\r\n");
+    writeFileText(file, "more\n");
+    commitApplicationFile(file);
+    EXPECT_EQ(watch.syncs(), 2);
+    EXPECT_EQ(file.state(), ApplicationFile::State::failed) << "a sync that fails is a failed write";
+    EXPECT_EQ(file.failure(), "Input/output error");
+}
+
+TEST_F(ApplicationFileTest, TheCloseSyncsWhatIsLeft) {
+    SyncWatch watch(0);
+    file.setGate(watch);
+    open();
+    writeFileText(file, "short");
+    closeApplicationFile(file);
+    EXPECT_EQ(watch.syncs(), 1);
+    EXPECT_EQ(file.state(), ApplicationFile::State::failed);
+    EXPECT_EQ(onDisk(), "short");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "appfile/application_file.h"
+#include "appfile/file_steps.h"
 #include "console/headless_console.h"
 #include "console/machine_console.h"
 #include "support/case_names.h"
@@ -183,6 +184,36 @@ TEST(FieldEntry, WhileAnEntryWaitsForKeysEverythingBeforeItIsOnTheDiskAndItsAnsw
     EXPECT_EQ(console.onDiskAtEachKey, (std::vector<std::string>{first, first, first, second, second}))
         << "the keys of the entry being typed are the most an abrupt end may lose";
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), second + "c") << "before the close";
+}
+
+// What the file holds on the disk each time it is synced.
+class SyncRecorder final : public StepGate {
+public:
+    explicit SyncRecorder(std::filesystem::path file) : file_(std::move(file)) {}
+    int before(FileStep step) override {
+        if (step == FileStep::syncApplication) syncedAt.push_back(readWholeFile(file_));
+        return 0;
+    }
+    std::vector<std::string> syncedAt;
+
+private:
+    std::filesystem::path file_;
+};
+
+TEST(FieldEntry, EachFinishedEntryIsSyncedAndTheEntryBeingTypedIsNot) {
+    TempDirectory directory;
+    HeadlessConsole console("ab\rc\r");
+    SyncRecorder syncs(directory / "ZEM.APP");
+    ApplicationFile file;
+    file.setDirectory(directory.fd());
+    file.setGate(syncs);
+    openApplicationFile(file);
+    writeFileText(file, "banner\n");
+    enterField(console, file, FormField{"\nfirst: ", BoxColumn, BoxRow, 5});
+    enterField(console, file, FormField{"\nsecond: ", BoxColumn, BoxRow + 1, 5});
+    EXPECT_EQ(syncs.syncedAt,
+              (std::vector<std::string>{"banner\r\n\r\nfirst: ab", "banner\r\n\r\nfirst: ab\r\nsecond: c"}))
+        << "a crash of the system loses no finished entry";
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST_P(ProgramArguments, AreAnsweredWithoutARun) {
     EXPECT_EQ(result.output, c.standardOutput);
     EXPECT_EQ(result.errors, c.standardError);
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), "an earlier application");
-    EXPECT_FALSE(std::filesystem::exists(directory / "ZEM.APP~"));
+    EXPECT_FALSE(std::filesystem::exists(directory / "ZEM.APP.~1~"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,7 +194,7 @@ TEST_F(ProgramArgumentsTest, HelpThatCannotBeWrittenIsAFailure) {
 TEST(ProgramHelp, SaysWhatTheProgramDoesItsFileItsOptionsAndItsManual) {
     const std::string help(ProgramHelpText);
     for (const char* needed :
-         {"ZEM.APP", "ZEM.APP~", "--encoding utf-8|cp437", "-h, --help", "--version", "man zemapp"}) {
+         {"ZEM.APP", "ZEM.APP.~1~", "--encoding utf-8|cp437", "-h, --help", "--version", "man zemapp"}) {
         EXPECT_NE(help.find(needed), std::string::npos) << needed;
     }
 }

@@ -41,7 +41,14 @@ const MessageCase MessageCases[] = {
     {"ended early, the file whole", unfinishedRunMessage(SIGINT, true)},
     {"ended early, the file not whole", unfinishedRunMessage(SIGTERM, false)},
     {"ended early by a signal without a name here", unfinishedRunMessage(SIGUSR1, true)},
-    {"the previous application kept", previousKeptMessage()},
+    {"the previous application kept", previousKeptMessage("ZEM.APP.~12~")},
+    {"standard input that cannot be read", unreadableInputMessage()},
+    {"no signal pipe", signalWatchFailedMessage(EMFILE)},
+    {"a file another run holds", fileRefusalMessage({EWOULDBLOCK, FileFailure::Stage::inUse})},
+    {"a previous application not kept", fileRefusalMessage({ENOSPC, FileFailure::Stage::keepingPrevious})},
+    {"a file not emptied, its copy not taken back",
+     fileRefusalMessage({EIO, FileFailure::Stage::emptying, std::string(Hostile)})},
+    {"ended before the run", endedBeforeTheRunMessage(SIGTERM)},
 };
 
 class Messages : public ::testing::TestWithParam<MessageCase> {};

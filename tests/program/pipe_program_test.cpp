@@ -56,22 +56,24 @@ TEST_F(PipeProgramTest, AFileThatCannotBeMadeIsReportedAndNothingShows) {
 
 TEST_F(PipeProgramTest, AReadOnlyApplicationIsKeptAndReported) {
     writeWholeFile(directory / "ZEM.APP", "an earlier application");
-    writeWholeFile(directory / "ZEM.APP~", "an older application");
+    writeWholeFile(directory / "ZEM.APP.~1~", "an older application");
     ::chmod((directory / "ZEM.APP").c_str(), 0444);
     const auto result = runProgram({.program = program, .directory = directory.path()});
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.errors, "zemapp: cannot write ZEM.APP: Permission denied\n");
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), "an earlier application");
-    EXPECT_EQ(readWholeFile(directory / "ZEM.APP~"), "an older application");
+    EXPECT_EQ(readWholeFile(directory / "ZEM.APP.~1~"), "an older application");
+    EXPECT_FALSE(std::filesystem::exists(directory / "ZEM.APP.~2~"));
 }
 
 TEST_F(PipeProgramTest, ThePreviousApplicationIsKeptAndTheEndSaysSo) {
     writeWholeFile(directory / "ZEM.APP", "an earlier application");
-    writeWholeFile(directory / "ZEM.APP~", "an older application");
+    writeWholeFile(directory / "ZEM.APP.~1~", "an older application");
     const auto result = runProgram({.program = program, .directory = directory.path(), .input = "x\r"});
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.errors, "zemapp: the previous application is kept as ZEM.APP~\n");
-    EXPECT_EQ(readWholeFile(directory / "ZEM.APP~"), "an earlier application");
+    EXPECT_EQ(result.errors, "zemapp: the previous application is kept as ZEM.APP.~2~\n");
+    EXPECT_EQ(readWholeFile(directory / "ZEM.APP.~1~"), "an older application");
+    EXPECT_EQ(readWholeFile(directory / "ZEM.APP.~2~"), "an earlier application");
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP").size(), 1131u);
 }
 
@@ -84,11 +86,9 @@ TEST_F(PipeProgramTest, ACopyThatCannotBeMadeKeepsTheRunFromStarting) {
     writeWholeFile(directory / "ZEM.APP", "an earlier application, longer than twenty bytes");
     const auto result = runProgram({.program = program, .directory = directory.path(), .inChild = smallDisk});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.errors,
-              "zemapp: cannot write ZEM.APP: the previous application cannot be kept as ZEM.APP~: File too large\n");
+    EXPECT_EQ(result.errors, "zemapp: cannot write ZEM.APP: the previous application cannot be kept: File too large\n");
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), "an earlier application, longer than twenty bytes");
-    EXPECT_FALSE(std::filesystem::exists(directory / "ZEM.APP~"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1) << "no copy left behind";
 }
 

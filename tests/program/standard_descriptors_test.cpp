@@ -36,8 +36,9 @@ TEST_P(ClosedStandardDescriptor, ActsAsDevNull) {
     emptyAnswers.performAll();
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), emptyAnswers.file())
         << "every read at the end of the input is Enter";
-    EXPECT_EQ(readWholeFile(directory / "ZEM.APP~"), "an earlier application");
-    EXPECT_EQ(result.errors, closed == STDERR_FILENO ? "" : "zemapp: the previous application is kept as ZEM.APP~\n");
+    EXPECT_EQ(readWholeFile(directory / "ZEM.APP.~1~"), "an earlier application");
+    EXPECT_EQ(result.errors,
+              closed == STDERR_FILENO ? "" : "zemapp: the previous application is kept as ZEM.APP.~1~\n");
 }
 
 constexpr const char* StandardNames[] = {"Input", "Output", "Error"};

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    },
                                    {},
                                    0,
-                                   "zemapp: the previous application is kept as ZEM.APP~\r\n"},
+                                   "zemapp: the previous application is kept as ZEM.APP.~1~\r\n"},
                       // As `ulimit -f`: SIGXFSZ at its default, the limit on the program's own process.
                       LastWordCase{"a file size limit", [](const TempDirectory&) {},
                                    [] {

@@ -216,6 +216,7 @@ TEST_F(ZemviewProgram, GivesHelpAndVersionOnStandardOutputAndReadsNothing) {
         EXPECT_EQ(help.errors, "") << testing::PrintToString(arguments);
         EXPECT_TRUE(help.output.starts_with(ViewerUsageLine)) << help.output;
         EXPECT_NE(help.output.find("man zemview"), std::string::npos) << help.output;
+        EXPECT_NE(help.output.find("ZEM.APP.~1~"), std::string::npos) << "the names of the earlier applications";
     }
     const std::string version = projectVersion();
     ASSERT_FALSE(version.empty());
