@@ -80,9 +80,7 @@ bool cutsTheString(State state, std::uint8_t byte) {
 
 // Parameters so far that may still be the probe's report for `row`: "row;column".
 bool mayBeTheReport(std::string_view parameters, int row) {
-    const std::string prefix = std::to_string(row) + ';';
-    return parameters.size() < prefix.size() ? std::string_view(prefix).starts_with(parameters)
-                                             : parameters.starts_with(prefix);
+    return mayBeginWith(parameters, std::to_string(row) + ';');
 }
 
 // A held sequence an answer may begin with, ended where a slow line paused: ESC, CSI and its

@@ -62,12 +62,6 @@ void appendProbePlace(std::string& out, int row) {
     out += 'H';
 }
 
-// The text so far of something that is to begin with `prefix`: shorter, a start of it; longer,
-// started by it.
-bool mayBegin(std::string_view text, std::string_view prefix) {
-    return text.size() < prefix.size() ? prefix.starts_with(text) : text.starts_with(prefix);
-}
-
 // Whole numbers separated by ';' and nothing else; none when the text is anything more.
 std::optional<std::vector<int>> numbersIn(std::string_view text) {
     std::vector<int> numbers;
@@ -128,10 +122,10 @@ std::string TerminalInquiry::ask(TerminalQuestions questions, Nanoseconds now) {
 }
 
 bool TerminalInquiry::mayBecomeAnAnswer(TerminalReply::Kind kind, std::string_view body) {
-    if (kind == Kind::operatingSystemCommand) return mayBegin(body, PalettePrefix);
-    if (mayBegin(body, NamePrefix)) return true;
+    if (kind == Kind::operatingSystemCommand) return mayBeginWith(body, PalettePrefix);
+    if (mayBeginWith(body, NamePrefix)) return true;
     for (const std::string_view prefix : ValidSettingPrefixes) {
-        if (mayBegin(body, prefix)) return true;
+        if (mayBeginWith(body, prefix)) return true;
     }
     return false;
 }

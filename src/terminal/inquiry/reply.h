@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zem {
 
@@ -31,5 +32,11 @@ struct AwaitedAnswers {
     std::chrono::milliseconds until;  // given up then
     std::optional<int> cursorRow;     // a cursor position report is owed, for this row
 };
+
+// Whether what has come of an answer so far may still be one that begins with `prefix`: shorter,
+// a start of it; longer, begun by it.
+constexpr bool mayBeginWith(std::string_view text, std::string_view prefix) {
+    return text.size() < prefix.size() ? prefix.starts_with(text) : text.starts_with(prefix);
+}
 
 }  // namespace zem
