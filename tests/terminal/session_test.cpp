@@ -13,6 +13,7 @@
 
 #include "console/real_time_console.h"
 #include "console/run_interrupted.h"
+#include "host/deadline_clock.h"
 #include "machine/vga_dac.h"
 #include "support/test_pipe.h"
 #include "terminal/inquiry/profile.h"
@@ -81,7 +82,11 @@ TEST_F(TerminalSessionTest, TheRunGoesOnWhileTheTerminalIsAskedAndDrawsOnceItAns
         EXPECT_EQ(written(), "") << "nothing is drawn before the terminal has answered";
     }
     terminalSends("\x1B]4;0;rgb:0000/0000/0000\x1B\\\x1B[?64;1;2;6;9;15;16;17;18;21;22;28c");
-    console.delayMs(1);
+    // A wait the loop spends reading however far behind its schedule this process was held: a
+    // wait already past its end when it begins reads nothing, and one further behind than
+    // DeadlineClock::MaxLag starts afresh.
+    console.delayMs(
+        2 * static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(DeadlineClock::MaxLag).count()));
     const std::string drawn = written();
     EXPECT_TRUE(drawn.starts_with("\x1B[0m\x1B[H\x1B[2J")) << "the screen, cleared and drawn";
     EXPECT_NE(drawn.find("\x1B]4;0;#000000;"), std::string::npos) << "in palette mode";
