@@ -30,7 +30,11 @@ std::string TerminalModes::enterRaw() {
     termios raw = found_;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    // The terminal's own interrupt, quit and suspend keys (stty's intr, quit, susp) do what they
+    // do for every program: the line discipline sends the signal, which the run takes in hand as
+    // any other. What the terminal was sent is not flushed then, so no frame is cut in two.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    raw.c_lflag |= NOFLSH;
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;

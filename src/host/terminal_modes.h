@@ -1,6 +1,7 @@
 #pragma once
 // The terminal's line settings: kept as found, put into raw mode for the run (no echo, no
-// line editing, no signals from keys, no output processing), and put back.
+// line editing, no output processing; the interrupt, quit and suspend keys still signal), and
+// put back.
 //
 // Keys typed before the switch (while the program was being built or started) were taken in
 // by the line discipline under the settings as found. The switch hands them on as the keys

@@ -173,7 +173,7 @@ TEST_F(TerminalProgramTest, AWholeApplicationTypedWithEveryKindOfKey) {
         {"Enter"},  // handle
         {"-l", "\u00A3\u00F1"},
         {"Enter"},                                               // abbreviation
-        {"C-c", "C-z", "C-s", "Enter"},                          // sex
+        {"C-a", "C-b", "C-s", "Enter"},                          // sex: controls as characters
         {"Home", "End", "PPage", "NPage", "IC", "DC", "Enter"},  // real name
         {"F1", "F2", "F5", "F10", "F11", "F12", "Enter"},        // voice
         {"BTab", "S-F1", "C-Up", "M-a", "Enter"},                // data
@@ -201,7 +201,7 @@ TEST_F(TerminalProgramTest, AWholeApplicationTypedWithEveryKindOfKey) {
         std::string("\x1B") +
         "Z\x82"
         "d\bo" +
-        std::string("\0H", 2) + "\r" + "\x9C\xA4\r" + "\x03\x1A\x13\r" + std::string("\0G\0O\0I\0Q\0R\0S", 12) + "\r" +
+        std::string("\0H", 2) + "\r" + "\x9C\xA4\r" + "\x01\x02\x13\r" + std::string("\0G\0O\0I\0Q\0R\0S", 12) + "\r" +
         std::string("\0;\0<\0?\0D\0\x85\0\x86", 12) + "\r" + std::string("\0\x0F\0T\0\x8D\0\x1E", 8) + "\r" + "a\r" +
         "1234\r" + std::string("\0K\0M", 4) + "\r" + std::string(13, '\r') + "Comment \xB0\xB1\xB2\r" + "\r\r\r" +
         "bye\n\r";
@@ -245,6 +245,57 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, S
                          [](const ::testing::TestParamInfo<int>& signal) {
                              return std::string(sigabbrev_np(signal.param));
                          });
+
+// The terminal's own interrupt and quit keys end the run as their signals do, as they end every
+// program; on a DOS keyboard they would have been characters.
+struct SignalKeyCase {
+    const char* key;  // by tmux's name
+    int signal;
+
+    friend void PrintTo(const SignalKeyCase& c, std::ostream* os) { *os << c.key; }
+};
+
+class SignalKeyTest : public TerminalProgramTest, public ::testing::WithParamInterface<SignalKeyCase> {};
+
+TEST_P(SignalKeyTest, EndsTheRunWithWhatWasTypedKeptAndTheTerminalPutBack) {
+    TmuxPane& p = startAtTheFirstForm();
+    typeIntoHandle(p);
+    p.sendKeys({GetParam().key});
+    EXPECT_EQ(p.awaitExitStatus(), 128 + GetParam().signal);
+    EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), fileAfterHandle("abc")) << "the key itself is no character";
+    EXPECT_EQ(p.awaitFile("stty.after"), p.awaitFile("stty.before"));
+    EXPECT_TRUE(p.cursor().visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SignalKeyTest,
+                         ::testing::Values(SignalKeyCase{"C-c", SIGINT}, SignalKeyCase{"C-\\", SIGQUIT}),
+                         [](const ::testing::TestParamInfo<SignalKeyCase>& c) {
+                             return std::string(sigabbrev_np(c.param.signal));
+                         });
+
+TEST_F(TerminalProgramTest, TheSuspendKeyStopsTheRunWithTheTerminalPutBackAndItGoesOnAfter) {
+    TmuxPane& p = startAtTheFirstForm();
+    typeIntoHandle(p);
+    const std::string before = p.awaitFile("stty.before");
+    const pid_t pid = p.programPid();
+    p.sendKeys({"C-z"});
+    const std::string procStat = "/proc/" + std::to_string(pid) + "/stat";
+    auto state = [&] {
+        const std::string stat = readWholeFile(procStat);
+        const std::size_t close = stat.rfind(')');
+        return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+    };
+    ASSERT_TRUE(eventually([&] { return state() == 'T'; })) << "stopped";
+    EXPECT_EQ(stty(p), before) << "line settings as found while stopped";
+    // As a shell's fg continues it.
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    EXPECT_TRUE(eventually([&] { return stty(p).find("-icanon") != std::string::npos; })) << "raw again";
+    p.sendText("de");
+    ASSERT_TRUE(p.waitForText("handle: [abcde")) << "drawn again, the typing going on";
+    for (int entry = 1; entry <= 27; ++entry) p.sendKeys({"Enter"});
+    EXPECT_EQ(p.awaitExitStatus(), 0);
+    EXPECT_NE(readWholeFile(directory / "ZEM.APP").find("handle     : abcde\r\n"), std::string::npos);
+}
 
 TEST_F(TerminalProgramTest, TheTerminalGoingAwayEndsTheRunWithTheFileWhole) {
     TmuxPane& p = startAtTheFirstForm();
