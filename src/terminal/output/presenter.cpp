@@ -59,31 +59,42 @@ std::size_t indexOf(int column, int row) { return static_cast<std::size_t>((row 
 }  // namespace
 
 Presenter::Presenter(TerminalProfile profile, TextEncoding encoding, TerminalSize size)
-    : profile_(std::move(profile)), encoding_(encoding), size_(size), notice_(noticeNow()) {}
+    : profile_(std::move(profile)), encoding_(encoding), size_(size) {}
 
-std::vector<std::string> Presenter::noticeNow() const {
-    std::vector<std::string> notice = smallWindowNotice(size_);
-    return notice.empty() ? wideGlyphNotice(profile_, encoding_, size_) : notice;
+bool Presenter::cellShows(const Cell& cell) const {
+    const bool backgroundShows = profile_.colourMode != ColourMode::none && backgroundOf(cell.attribute) != 0;
+    return showsForeground(cell.character) || backgroundShows;
+}
+
+bool Presenter::anythingOutOfView(const TextMachine& machine) const {
+    for (int row = 1; row <= ScreenRows; ++row) {
+        for (int column = row > size_.rows ? 1 : size_.columns + 1; column <= ScreenColumns; ++column) {
+            if (cellShows(machine.screen().cell(column, row))) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> Presenter::noticeFor(const TextMachine& machine) const {
+    // A window too small says so only while something drawn is out of its view: 80 x 24 loses
+    // nothing of a scene whose last row is blank.
+    if (anythingOutOfView(machine)) return smallWindowNotice(size_);
+    return wideGlyphNotice(profile_, encoding_, size_);
 }
 
 bool Presenter::learned(TerminalProfile profile, TextEncoding encoding) {
-    bool drawsAfresh = profile.colourMode != profile_.colourMode || encoding != encoding_;
+    const bool drawsAfresh = profile.colourMode != profile_.colourMode || encoding != encoding_ ||
+                             profile.ambiguousWide != profile_.ambiguousWide;
+    if (drawsAfresh) invalidate();
     // A cursor shown before the terminal said what its style was gets the underline now.
     if (profile.cursorStyle != profile_.cursorStyle) cursorVisible_.reset();
     profile_ = std::move(profile);
     encoding_ = encoding;
-    std::vector<std::string> notice = noticeNow();
-    if (notice != notice_) {
-        notice_ = std::move(notice);
-        drawsAfresh = true;
-    }
-    if (drawsAfresh) invalidate();
     return drawsAfresh;
 }
 
 void Presenter::resize(TerminalSize size) {
     size_ = size;
-    notice_ = noticeNow();
     invalidate();
 }
 
@@ -117,6 +128,12 @@ std::optional<std::chrono::milliseconds> Presenter::heldPaletteDue() const {
 
 void Presenter::present(const TextMachine& machine, std::chrono::milliseconds now, Urgency urgency, std::string& out) {
     const std::size_t start = out.size();
+    // A notice that comes or goes takes the cells under it with it: the screen is drawn afresh.
+    std::vector<std::string> notice = noticeFor(machine);
+    if (notice != notice_) {
+        notice_ = std::move(notice);
+        cleared_ = false;
+    }
     bool everything = false;
     if (!cleared_) {
         out += ClearTerminal;
@@ -387,6 +404,12 @@ void Presenter::placeCursor(const TextMachine& machine, bool wroteSomething, std
 
 void Presenter::leave(const TextMachine& machine, std::string& out) {
     const TextPalette palette = textPaletteOf(machine.dac());
+    // Nothing of a notice is left for after the end: the cells under it are drawn again.
+    if (!notice_.empty()) {
+        notice_.clear();
+        pen_.reset();
+        drawCells(machine, profile_.colourMode, shownPalette_, true, out);
+    }
     if (setsTerminalPalette() && profile_.hasDirectColour) {
         pen_.reset();
         drawCells(machine, ColourMode::directColour, palette, true, out);
@@ -428,9 +451,7 @@ int Presenter::lastRowShown(const TextMachine& machine) const {
     for (int row = rows; row >= 1; --row) {
         if (row <= static_cast<int>(notice_.size())) return row;
         for (int column = 1; column <= columns; ++column) {
-            const Cell& cell = machine.screen().cell(column, row);
-            const bool backgroundShows = profile_.colourMode != ColourMode::none && backgroundOf(cell.attribute) != 0;
-            if (showsForeground(cell.character) || backgroundShows) return row;
+            if (cellShows(machine.screen().cell(column, row))) return row;
         }
     }
     return 0;

@@ -67,8 +67,13 @@ public:
 private:
     using CellIndex = std::size_t;
 
-    // The notice the window shows now: its size, or else glyphs drawn wide.
-    std::vector<std::string> noticeNow() const;
+    // Whether a cell shows anything on the terminal: a glyph, or a background of its own.
+    bool cellShows(const Cell& cell) const;
+    // Something the machine shows lies beyond the window.
+    bool anythingOutOfView(const TextMachine& machine) const;
+    // The notice the window shows now: its size while something is out of its view, or else
+    // glyphs drawn wide.
+    std::vector<std::string> noticeFor(const TextMachine& machine) const;
     bool setsTerminalPalette() const;
     bool redrawsOnPaletteChange() const;
     bool followsTheDac() const;

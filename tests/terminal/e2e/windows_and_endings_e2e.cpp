@@ -63,7 +63,13 @@ TEST_P(SmallWindow, SaysTheSizeNeededTakesTheKeysAndIsDrawnWholeOnceLargeEnough)
         }
         return true;
     };
-    ASSERT_TRUE(eventually(noticeShown)) << "the notice at the top left";
+    if (c.notice.empty()) {
+        // Row 25 is blank in every scene: a window a row short loses nothing, and says nothing.
+        ASSERT_TRUE(p.waitForText("zem application generator v1.0"));
+        for (const std::string& row : p.rows()) EXPECT_EQ(row.find("zemapp needs"), std::string::npos) << row;
+    } else {
+        ASSERT_TRUE(eventually(noticeShown)) << "the notice at the top left";
+    }
     // Keys as always: the title's, then the handle's, whether or not they can be seen.
     p.sendText(" abc");
     p.tmux({"resize-window", "-t", "0", "-x", "80", "-y", "25"});
@@ -76,7 +82,7 @@ TEST_P(SmallWindow, SaysTheSizeNeededTakesTheKeysAndIsDrawnWholeOnceLargeEnough)
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, SmallWindow,
-    ::testing::Values(SmallWindowCase{"one row short", 80, 24, {"zemapp needs 80 x 25, this window is 80 x 24"}},
+    ::testing::Values(SmallWindowCase{"one row short", 80, 24, {}},
                       SmallWindowCase{"half the width", 40, 10, {"zemapp needs 80 x 25,", "this window is 40 x 10"}},
                       SmallWindowCase{"narrow", 20, 5, {"needs 80 x 25,", "now 20 x 5"}}),
     test_support::NamedAfter<&SmallWindowCase::what>{});

@@ -474,6 +474,23 @@ TEST_F(PresenterTest, ASmallWindowShowsTheSizeNeededOverItsTopLeftUntilItIsLarge
     EXPECT_EQ(rowShown(whole, 2), std::string(80, '@'));
 }
 
+TEST_F(PresenterTest, ASmallWindowSaysSoOnlyWhileSomethingDrawnIsOutOfView) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+        for (int row = 1; row <= ScreenRows - 1; ++row) machine.screen().setCell(column, row, {'@', 0x1E});
+    }
+    Presenter presenter(profileFor(ColourMode::palette), TextEncoding::utf8, {80, 24});
+    std::string out = frame(presenter, 0);
+    EXPECT_EQ(out.find("zemapp needs"), std::string::npos) << "row 25 is blank: nothing is lost";
+    machine.screen().setCell(1, 25, {'!', 0x1E});
+    out += frame(presenter, 100);
+    testbed::ScreenModel shown = shownAfter(out, {80, 24});
+    EXPECT_EQ(rowShown(shown, 1), "zemapp needs 80 x 25, this window is 80 x 24" + std::string(36, '@'));
+    machine.screen().setCell(1, 25, {' ', 0x07});
+    out += frame(presenter, 200);
+    shown = shownAfter(out, {80, 24});
+    EXPECT_EQ(rowShown(shown, 1), std::string(80, '@')) << "gone, and the cells under it drawn again";
+}
+
 struct NoticeCase {
     const char* what;
     TerminalSize size;
@@ -596,8 +613,14 @@ INSTANTIATE_TEST_SUITE_P(
                                     m.screen().setCell(5, 12, {'z', 0x07});
                                 },
                                 {1, 8}},
-                      LeaveCase{
-                          "a small window's notice shows", ColourMode::palette, {40, 10}, [](TextMachine&) {}, {1, 3}}),
+                      // Shown while something is out of view, the notice is drawn over at the end.
+                      LeaveCase{"a small window's notice is gone",
+                                ColourMode::palette,
+                                {40, 10},
+                                [](TextMachine& m) {
+                                    m.screen().setCell(50, 20, {'x', 0x07});
+                                },
+                                {1, 1}}),
     test_support::NamedAfter<&LeaveCase::what>{});
 
 TEST_F(PresenterTest, WithoutColourOnlyGlyphsGoOutAndTheTerminalKeepsItsOwnColours) {
