@@ -453,5 +453,22 @@ TEST(AmbiguousWidth, AWideTerminalIsToldWhyThePictureCannotLineUp) {
     }
 }
 
+// At the end the palette goes back to the terminal's own; where the terminal draws 38;2 colours as
+// they are, the last picture is first drawn in them, so that it keeps the run's colours.
+TEST(EndOfRun, APaletteTerminalWithDirectColourKeepsTheLastPictureInTheRunsColours) {
+    for (const auto& [terminal, redrawn] : {std::pair{testbed::Xterm, true}, std::pair{testbed::RxvtUnicode, false}}) {
+        AnsweringTerminalRun run(terminal);
+        const Cell grey{'#', 0x07};
+        run.machine().putCells(1, 3, 1, 3, &grey);
+        run.sends(run.answers(), milliseconds(2));
+        ASSERT_EQ(cellsIn(run.frameAt(milliseconds(3))), Cells::paletteSet) << terminal.what;
+        const std::string leave = run.leaveAt(milliseconds(4));
+        const std::size_t picture = leave.find("38;2;170;170;170");
+        const std::size_t paletteBack = leave.find("\x1B]4;0;");
+        ASSERT_NE(paletteBack, std::string::npos) << terminal.what;
+        EXPECT_EQ(picture != std::string::npos && picture < paletteBack, redrawn) << terminal.what;
+    }
+}
+
 }  // namespace
 }  // namespace zem

@@ -36,6 +36,9 @@ struct KnownTerminal {
 
 constexpr KnownTerminal KnownTerminals[] = {
     {"tmux", "", PaletteUse::always, true},
+    // xterm shows 38;2 colours as they are (measured: 48;2;17;34;51 drawn #112233), so the last
+    // picture can be left in the run's own colours when its palette goes back.
+    {"XTerm", "", PaletteUse::whenAnswered, true},
     // kitty 0.26 reports its own steady block as 1 (blinking), and reports 1 once set as 0.
     {"kitty", "", PaletteUse::whenAnswered, true, CursorBack::byDefault},
     {"foot", "", PaletteUse::whenAnswered, true},

@@ -34,11 +34,12 @@ struct ProfileCase {
 };
 
 const ProfileCase ProfileCases[] = {
+    // It draws 38;2 colours as they are too: the last picture is left in them at the end.
     {"xterm answers the palette",
      {.term = "xterm-256color"},
      answered(true, "XTerm(379)", "41;379;0"),
      ColourMode::palette,
-     false},
+     true},
     {"alacritty answers the palette and no name",
      {.term = "xterm-256color", .colorTerm = "truecolor"},
      answered(true, "", "0;1700;1"),
