@@ -156,7 +156,16 @@ struct DescriptorLimit {
 
 class DescriptorShortage : public PreviousApplications, public ::testing::WithParamInterface<DescriptorLimit> {};
 
+// The sanitizers' runtime opens descriptors of its own (a pipe to probe memory it reports on), so
+// under a limit this tight it reports faults that are its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderSanitizers = true;
+#else
+constexpr bool UnderSanitizers = false;
+#endif
+
 TEST_P(DescriptorShortage, IsSaidAndChangesNothing) {
+    if (UnderSanitizers) GTEST_SKIP() << "the sanitizers' runtime needs descriptors beyond the limit";
     writeWholeFile(directory / "ZEM.APP", Earlier);
     const auto fewDescriptors = [limit = GetParam().limit] {
         // Nothing but the standard descriptors open below the limit, as from a shell.
