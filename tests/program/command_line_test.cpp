@@ -191,10 +191,13 @@ TEST_F(ProgramArgumentsTest, HelpThatCannotBeWrittenIsAFailure) {
     EXPECT_FALSE(std::filesystem::exists(directory / "ZEM.APP"));
 }
 
-TEST(ProgramHelp, SaysWhatTheProgramDoesItsFileItsOptionsAndItsManual) {
+TEST(ProgramHelp, SaysWhatTheProgramDoesItsFileItsOptionsItsKeysOnAPipeAndItsManual) {
     const std::string help(ProgramHelpText);
-    for (const char* needed :
-         {"ZEM.APP", "ZEM.APP.~1~", "--encoding utf-8|cp437", "-h, --help", "--version", "man zemapp"}) {
+    // On a pipe the first byte is taken by the title, and only CR is Enter: both said, with an
+    // example whose keys give the handle it names.
+    for (const char* needed : {"ZEM.APP", "ZEM.APP.~1~", "--encoding utf-8|cp437", "-h, --help", "--version",
+                               "man zemapp", "the first key only ends the title", "a line feed is not Enter",
+                               "printf 'x\\rquill\\r' | zemapp", "x ends the title, quill is the handle"}) {
         EXPECT_NE(help.find(needed), std::string::npos) << needed;
     }
 }
