@@ -31,12 +31,23 @@ std::string besideIn(std::string_view directory) {
     return path + std::string(ViewerName);
 }
 
+// The path from `currentDirectory` where `path` lies below it, with a slash in it so that the
+// shell runs it rather than searching PATH; `path` itself otherwise.
+std::string fromTheCurrentDirectory(const std::string& path, std::string_view currentDirectory) {
+    if (currentDirectory.empty() || currentDirectory == "/") return path;
+    std::string prefix(currentDirectory);
+    if (prefix.back() != '/') prefix += '/';
+    if (!path.starts_with(prefix)) return path;
+    const std::string below = path.substr(prefix.size());
+    return below.find('/') == std::string::npos ? "./" + below : below;
+}
+
 }  // namespace
 
-std::string viewerCommand(std::string_view searchPath, std::string_view ownDirectory,
-                          const std::function<bool(const std::string&)>& isExecutable) {
+std::string viewerCommand(const ViewerPlaces& places, const std::function<bool(const std::string&)>& isExecutable) {
     // As the shell searches: every entry in turn, an empty one meaning the current directory,
     // where the prompt comes back.
+    const std::string_view searchPath = places.searchPath;
     for (std::size_t start = 0; start <= searchPath.size();) {
         std::size_t end = searchPath.find(':', start);
         if (end == std::string_view::npos) end = searchPath.size();
@@ -44,8 +55,10 @@ std::string viewerCommand(std::string_view searchPath, std::string_view ownDirec
         if (isExecutable(besideIn(entry.empty() ? std::string_view(".") : entry))) return std::string(ViewerName);
         start = end + 1;
     }
-    if (!ownDirectory.empty() && isExecutable(besideIn(ownDirectory))) return quotedForTheShell(besideIn(ownDirectory));
-    return std::string(ViewerName);
+    if (places.ownDirectory.empty()) return std::string(ViewerName);
+    const std::string beside = besideIn(places.ownDirectory);
+    if (!isExecutable(beside)) return std::string(ViewerName);
+    return quotedForTheShell(fromTheCurrentDirectory(beside, places.currentDirectory));
 }
 
 std::string viewerCommandForThisProcess() {
@@ -58,7 +71,11 @@ std::string viewerCommandForThisProcess() {
         const std::size_t slash = own.rfind('/');
         if (slash != std::string::npos) ownDirectory = own.substr(0, slash == 0 ? 1 : slash);
     }
-    return viewerCommand(path != nullptr ? path : "", ownDirectory,
+    char current[4096];
+    const char* currentDirectory = ::getcwd(current, sizeof current);
+    return viewerCommand({.searchPath = path != nullptr ? path : "",
+                          .ownDirectory = ownDirectory,
+                          .currentDirectory = currentDirectory != nullptr ? currentDirectory : ""},
                          [](const std::string& candidate) {
                              struct stat status {};
                              return ::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
