@@ -29,7 +29,7 @@ inline constexpr std::string_view ProgramHelpText =
     "  --version               show the version\n"
     "Keys may come on a pipe instead, as bytes: the first key only ends the title, Enter\n"
     "is CR (\\r; a line feed is not Enter), and every key after the input's end is Enter:\n"
-    "  printf 'x\\rquill\\r' | zemapp > /dev/null  (x ends the title, quill is the handle)\n"
+    "  printf 'xquill\\r' | zemapp > /dev/null  (x ends the title, quill is the handle)\n"
     "Exit status: 0 the application is complete, 1 ZEM.APP could not be written whole or\n"
     "the screen cannot be drawn on this terminal, 2 wrong arguments, 128 and the signal's\n"
     "number when a signal ended it. The manual: man zemapp.\n";
