@@ -1,6 +1,7 @@
-# The two everyday commands: `make run` builds and starts the program in this terminal,
-# `make test` builds and passes every test. Both install what the build and the tests need
-# first (tools/install-dependencies); a packager building with CMake alone needs none of it.
+# The two everyday commands: `make run` builds the program and its viewer and starts the program
+# in this terminal, `make test` builds everything and passes every test. Both install what the
+# build and the tests need first (tools/install-dependencies); a packager building with CMake
+# alone needs none of it.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -18,8 +19,10 @@ dependencies:
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 
+# Only what it runs: the program and its viewer, not the tests (`make test` builds those).
 run: dependencies
-	@$(MAKE) --no-print-directory all
+	@$(MAKE) --no-print-directory $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target zemapp zemview
 	./$(BUILD)/zemapp
 
 test: dependencies

@@ -87,8 +87,9 @@ int main(int argc, char* argv[]) {
     zem::ProgramStart start = zem::startProgram(opening, signals);
     if (start.exitStatus) return *start.exitStatus;
     const std::string previousKeptAs = start.file.previousKeptAs();
-    const zem::RunEnd end = start.screenFd >= 0 ? runOnTerminal(start.console, start.screenFd, std::move(start.file),
-                                                                start.encoding, signals)
-                                                : runOnByteStreams(std::move(start.file), signals);
-    return zem::finishProgram(end, previousKeptAs);
+    const bool screenOnTerminal = start.screenFd >= 0;
+    const zem::RunEnd end =
+        screenOnTerminal ? runOnTerminal(start.console, start.screenFd, std::move(start.file), start.encoding, signals)
+                         : runOnByteStreams(std::move(start.file), signals);
+    return zem::finishProgram(end, previousKeptAs, screenOnTerminal);
 }

@@ -131,4 +131,9 @@ std::string previousKeptMessage(std::string_view name) {
     return "zemapp: the previous application is kept as " + shownText(name) + "\n";
 }
 
+std::string whereTheApplicationIsMessage(std::string_view viewerCommand) {
+    const std::string file(ApplicationFileName);
+    return "zemapp: the application is in " + file + "; read it with " + shownText(viewerCommand) + " " + file + "\n";
+}
+
 }  // namespace zem

@@ -27,6 +27,9 @@ inline constexpr std::string_view ProgramHelpText =
     "                          is asked, and the locale decides where it does not answer\n"
     "  -h, --help              show this text\n"
     "  --version               show the version\n"
+    "Keys may come on a pipe instead, as bytes: the first key only ends the title, Enter\n"
+    "is CR (\\r; a line feed is not Enter), and every key after the input's end is Enter:\n"
+    "  printf 'xquill\\r' | zemapp > /dev/null  (x ends the title, quill is the handle)\n"
     "Exit status: 0 the application is complete, 1 ZEM.APP could not be written whole or\n"
     "the screen cannot be drawn on this terminal, 2 wrong arguments, 128 and the signal's\n"
     "number when a signal ended it. The manual: man zemapp.\n";
@@ -63,5 +66,8 @@ std::string outOfMemoryMessage();
 std::string unfinishedRunMessage(int signal, bool fileWhole);
 // "zemapp: the previous application is kept as ZEM.APP.~3~".
 std::string previousKeptMessage(std::string_view name);
+// The last line of a complete run on a terminal: "zemapp: the application is in ZEM.APP; read it
+// with zemview ZEM.APP", zemview named by `viewerCommand` (program/viewer_command.h).
+std::string whereTheApplicationIsMessage(std::string_view viewerCommand);
 
 }  // namespace zem

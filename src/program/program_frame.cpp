@@ -11,6 +11,7 @@
 #include "program/standard_error.h"
 #include "program/start_conditions.h"
 #include "program/terminal_kind.h"
+#include "program/viewer_command.h"
 #include "terminal/input/terminfo_keys.h"
 
 namespace zem {
@@ -99,9 +100,14 @@ int reportOutOfMemory() {
     return ExitOutOfMemory;
 }
 
-int finishProgram(const RunEnd& end, std::string_view previousKeptAs) {
+int finishProgram(const RunEnd& end, std::string_view previousKeptAs, bool screenOnTerminal) {
     if (end.endingSignal) writeStandardError(unfinishedRunMessage(*end.endingSignal, end.fileWhole));
     if (!previousKeptAs.empty()) writeStandardError(previousKeptMessage(previousKeptAs));
+    // Only a complete application is pointed at: after a failed write or an early end the
+    // line already said is the one that matters.
+    if (screenOnTerminal && !end.endingSignal && end.status == ExitComplete) {
+        writeStandardError(whereTheApplicationIsMessage(viewerCommandForThisProcess()));
+    }
     return end.status;
 }
 

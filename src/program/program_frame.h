@@ -54,8 +54,11 @@ int reportOutcome(const RunOutcome& outcome);
 // put back; gives the exit status.
 int reportOutOfMemory();
 
-// The program's last words, after the run's own: that the run did not finish, and the name the
-// application ZEM.APP held is kept under (none when empty). Gives back the run's exit status.
-int finishProgram(const RunEnd& end, std::string_view previousKeptAs);
+// The program's last words, after the run's own: that the run did not finish, the name the
+// application ZEM.APP held is kept under (none when empty), and, after a complete run whose
+// screen was drawn on a terminal, where the application is and how to read it; a run on pipes
+// says nothing more, its standard error being another program's to read. Gives back the run's
+// exit status.
+int finishProgram(const RunEnd& end, std::string_view previousKeptAs, bool screenOnTerminal);
 
 }  // namespace zem

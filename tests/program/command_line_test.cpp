@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "program/messages.h"
+#include "support/headless_run.h"
 #include "support/program_run.h"
 #include "support/temp_directory.h"
 
@@ -191,12 +192,39 @@ TEST_F(ProgramArgumentsTest, HelpThatCannotBeWrittenIsAFailure) {
     EXPECT_FALSE(std::filesystem::exists(directory / "ZEM.APP"));
 }
 
-TEST(ProgramHelp, SaysWhatTheProgramDoesItsFileItsOptionsAndItsManual) {
+TEST(ProgramHelp, SaysWhatTheProgramDoesItsFileItsOptionsItsKeysOnAPipeAndItsManual) {
     const std::string help(ProgramHelpText);
-    for (const char* needed :
-         {"ZEM.APP", "ZEM.APP.~1~", "--encoding utf-8|cp437", "-h, --help", "--version", "man zemapp"}) {
+    // On a pipe the first byte is taken by the title, and only CR is Enter: both said, with an
+    // example whose keys give the handle it names.
+    for (const char* needed : {"ZEM.APP", "ZEM.APP.~1~", "--encoding utf-8|cp437", "-h, --help", "--version",
+                               "man zemapp", "the first key only ends the title", "a line feed is not Enter",
+                               "printf 'xquill\\r' | zemapp", "x ends the title, quill is the handle"}) {
         EXPECT_NE(help.find(needed), std::string::npos) << needed;
     }
+}
+
+// The help's pipe example does what it says: its keys, the title's included, give the handle
+// it names. The keys are read from the help itself, so the example cannot drift from the run.
+TEST(ProgramHelp, ItsPipeExampleGivesTheHandleItNames) {
+    const std::string help(ProgramHelpText);
+    const std::size_t start = help.find("printf '");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = help.find("' |", start);
+    ASSERT_NE(end, std::string::npos);
+    std::string keys;
+    for (std::size_t i = start + 8; i < end; ++i) {
+        if (help.compare(i, 2, "\\r") == 0) {
+            keys += '\r';
+            ++i;
+        } else {
+            keys += help[i];
+        }
+    }
+    ASSERT_NE(help.find("quill is the handle"), std::string::npos);
+    // Enter for every entry after the example's, as the input's end gives on a pipe.
+    test_support::HeadlessRun run(keys + std::string(27, '\r'));
+    ASSERT_EQ(run.performAll().kind, RunOutcome::Kind::complete);
+    EXPECT_NE(run.file().find("handle     : quill\r\n"), std::string::npos) << "the keys: " << keys;
 }
 
 }  // namespace

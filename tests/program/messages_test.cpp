@@ -42,6 +42,8 @@ const MessageCase MessageCases[] = {
     {"ended early, the file not whole", unfinishedRunMessage(SIGTERM, false)},
     {"ended early by a signal without a name here", unfinishedRunMessage(SIGUSR1, true)},
     {"the previous application kept", previousKeptMessage("ZEM.APP.~12~")},
+    {"where the application is", whereTheApplicationIsMessage("zemview")},
+    {"where the application is, zemview by a strange path", whereTheApplicationIsMessage(Hostile)},
     {"standard input that cannot be read", unreadableInputMessage()},
     {"no signal pipe", signalWatchFailedMessage(EMFILE)},
     {"a file another run holds", fileRefusalMessage({EWOULDBLOCK, FileFailure::Stage::inUse})},

@@ -1,12 +1,14 @@
 // The built program on a terminal of its own (a pseudo-terminal): a file it cannot write is
 // reported before the terminal is touched, and what the end says comes after the terminal is
-// put back.
+// put back, a complete run's last line saying where the application is and how to read it.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -67,12 +69,34 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// zemview, as the run's last line names it where PATH does not find it: beside the program.
+std::string viewerBesideTheProgram(const std::string& program) {
+    return (std::filesystem::path(program).parent_path() / "zemview").string();
+}
+
+std::string whereTheApplicationIs(const std::string& viewer) {
+    return "zemapp: the application is in ZEM.APP; read it with " + viewer + " ZEM.APP\r\n";
+}
+
+// In the child: a PATH on which no zemview is found, or one whose first directory (in the run's
+// directory) holds one.
+void pathWithoutTheViewer() { ::setenv("PATH", "/nonexistent", 1); }
+void pathWithTheViewer() {
+    ::setenv("PATH", (std::filesystem::current_path() / "bin").string().append(":/nonexistent").c_str(), 1);
+}
+void viewerOnThePath(const TempDirectory& d) {
+    std::filesystem::create_directory(d / "bin");
+    writeWholeFile(d / "bin" / "zemview", "#!/bin/sh\n");
+    std::filesystem::permissions(d / "bin" / "zemview", std::filesystem::perms::owner_all);
+}
+
 struct LastWordCase {
     const char* what;
     std::function<void(const TempDirectory&)> arrange;
     std::function<void()> childSetup;
     int exitStatus;
-    std::string lastWord;
+    // The end of what the terminal is sent; `program` is the built zemapp.
+    std::function<std::string(const std::string& program)> lastWord;
 
     friend void PrintTo(const LastWordCase& c, std::ostream* os) { *os << c.what; }
 };
@@ -88,29 +112,55 @@ TEST_P(LastWordOnATerminal, ComesOnceTheTerminalIsPutBack) {
     // The title's key, then Enter for every entry.
     const auto result = runOnTerminal(program, directory.path(), "x" + std::string(27, '\r'), c.childSetup);
     EXPECT_EQ(result.exitStatus, c.exitStatus);
-    ASSERT_GE(result.written.size(), c.lastWord.size());
-    EXPECT_EQ(result.written.substr(result.written.size() - c.lastWord.size()), c.lastWord)
-        << "nothing of the terminal's restoring after it";
+    const std::string lastWord = c.lastWord(program);
+    ASSERT_GE(result.written.size(), lastWord.size());
+    EXPECT_EQ(result.written.substr(result.written.size() - lastWord.size()), lastWord)
+        << "nothing of the terminal's restoring after it, and nothing more said";
     EXPECT_TRUE(result.modesAsFound);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, LastWordOnATerminal,
-    ::testing::Values(LastWordCase{"a previous application kept",
-                                   [](const TempDirectory& d) {
-                                       writeWholeFile(d / "ZEM.APP", "an earlier application");
-                                   },
-                                   {},
-                                   0,
-                                   "zemapp: the previous application is kept as ZEM.APP.~1~\r\n"},
-                      // As `ulimit -f`: SIGXFSZ at its default, the limit on the program's own process.
-                      LastWordCase{"a file size limit", [](const TempDirectory&) {},
-                                   [] {
-                                       std::signal(SIGXFSZ, SIG_DFL);
-                                       const rlimit limit{700, 700};
-                                       ::setrlimit(RLIMIT_FSIZE, &limit);
-                                   },
-                                   1, "zemapp: ZEM.APP is incomplete: File too large\r\n"}),
+    ::testing::Values(
+        LastWordCase{"a complete run, zemview only beside the program", [](const TempDirectory&) {},
+                     pathWithoutTheViewer, 0,
+                     [](const std::string& program) { return whereTheApplicationIs(viewerBesideTheProgram(program)); }},
+        LastWordCase{"a complete run, zemview on the path", viewerOnThePath, pathWithTheViewer, 0,
+                     [](const std::string&) { return whereTheApplicationIs("zemview"); }},
+        LastWordCase{"a previous application kept",
+                     [](const TempDirectory& d) { writeWholeFile(d / "ZEM.APP", "an earlier application"); },
+                     pathWithoutTheViewer, 0,
+                     [](const std::string& program) {
+                         return "zemapp: the previous application is kept as ZEM.APP.~1~\r\n" +
+                                whereTheApplicationIs(viewerBesideTheProgram(program));
+                     }},
+        // As `ulimit -f`: SIGXFSZ at its default, the limit on the program's own process.
+        // An incomplete file is not pointed at.
+        LastWordCase{
+            "a file size limit", [](const TempDirectory&) {},
+            [] {
+                std::signal(SIGXFSZ, SIG_DFL);
+                const rlimit limit{700, 700};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            },
+            1, [](const std::string&) { return std::string("zemapp: ZEM.APP is incomplete: File too large\r\n"); }},
+        // A run a signal cut short is not pointed at either: the signal is sent
+        // from beside the program, well inside its 15 s.
+        LastWordCase{"ended early by a signal", [](const TempDirectory&) {},
+                     [] {
+                         const pid_t program = ::getpid();
+                         if (::fork() == 0) {
+                             ::sleep(3);
+                             ::kill(program, SIGTERM);
+                             ::_exit(0);
+                         }
+                     },
+                     128 + SIGTERM,
+                     [](const std::string&) {
+                         return std::string(
+                             "zemapp: ended early by SIGTERM; ZEM.APP holds the answers typed so "
+                             "far\r\n");
+                     }}),
     [](const ::testing::TestParamInfo<LastWordCase>& p) {
         std::string name;
         for (const char* c = p.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
