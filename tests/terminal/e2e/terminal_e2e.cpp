@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -216,13 +217,19 @@ TEST_F(TerminalProgramTest, AWholeApplicationTypedWithEveryKindOfKey) {
               std::string::npos);
     EXPECT_NE(file.find("Comment \xB0\xB1\xB2\r\n"), std::string::npos);
 
-    // The last screen stays, in direct colours now that the palette is back; the cursor is
-    // visible where the run left it, and the terminal's settings are as they were.
-    EXPECT_EQ(p.rows(), screenRows(expected.console.machine()));
+    // The last screen stays, in direct colours now that the palette is back, with the line
+    // that says where the application is below it (zemview beside the program: the pane's PATH
+    // has none); the cursor is visible below that, and the terminal's settings are as they were.
+    std::vector<std::string> expectedRows = screenRows(expected.console.machine());
+    const std::string said = "zemapp: the application is in ZEM.APP; read it with " +
+                             (std::filesystem::path(program).parent_path() / "zemview").string() + " ZEM.APP";
+    std::size_t row = 19;
+    for (std::size_t at = 0; at < said.size(); at += 80, ++row) expectedRows[row] = said.substr(at, 80);
+    EXPECT_EQ(p.rows(), expectedRows);
     expectForegrounds(p, expected.console.machine(), Colours::direct);
     const auto atEnd = p.cursor();
     EXPECT_EQ(atEnd.x, 0);
-    EXPECT_EQ(atEnd.y, 19);
+    EXPECT_EQ(atEnd.y, static_cast<int>(row));
     EXPECT_TRUE(atEnd.visible);
     EXPECT_EQ(p.awaitFile("stty.after"), p.awaitFile("stty.before"));
     EXPECT_NE(p.awaitFile("stty.before").find(" icanon"), std::string::npos);

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -175,22 +176,34 @@ TEST_P(AnEnding, LeavesThePromptBelowThePictureOnTheTerminalsOwnColours) {
         ASSERT_EQ(::kill(p.programPid(), c.signal), 0);
     }
     EXPECT_EQ(p.awaitExitStatus(), c.signal == 0 ? 0 : 128 + c.signal);
+    // A complete run says below the picture where the application is, naming zemview beside
+    // the program (the pane's PATH has none), on as many rows as the line takes.
+    std::string lastWord = c.lastWord;
+    int promptRow = c.promptRow;
+    if (c.signal == 0) {
+        lastWord = "zemapp: the application is in ZEM.APP; read it with " +
+                   (std::filesystem::path(program).parent_path() / "zemview").string() + " ZEM.APP";
+        promptRow += static_cast<int>((lastWord.size() + 79) / 80);
+    }
     // The pane may still be taking in the last of the program's output.
     EXPECT_TRUE(eventually([&] {
         const test_support::PaneCursor cursor = p.cursor();
-        return cursor.x == 0 && cursor.y == c.promptRow;
+        return cursor.x == 0 && cursor.y == promptRow;
     })) << "the prompt at the start of row "
-        << c.promptRow;
+        << promptRow;
     EXPECT_TRUE(p.cursor().visible);
     const std::vector<std::string> rows = p.rows();
-    ASSERT_GT(static_cast<int>(rows.size()), c.promptRow);
-    if (!c.lastWord.empty()) {
-        EXPECT_EQ(rows[static_cast<std::size_t>(c.promptRow - 1)], c.lastWord);
+    ASSERT_GT(static_cast<int>(rows.size()), promptRow);
+    if (!lastWord.empty()) {
+        const int wordRows = static_cast<int>((lastWord.size() + 79) / 80);
+        std::string shown;
+        for (int row = promptRow - wordRows; row < promptRow; ++row) shown += rows[static_cast<std::size_t>(row)];
+        EXPECT_EQ(shown, lastWord);
     }
-    for (int row = c.promptRow; row < static_cast<int>(rows.size()); ++row) {
+    for (int row = promptRow; row < static_cast<int>(rows.size()); ++row) {
         EXPECT_EQ(rows[static_cast<std::size_t>(row)], "") << "row " << row;
     }
-    EXPECT_EQ(firstColouredRowFrom(p.heldCellsWithColours(), c.promptRow), std::nullopt)
+    EXPECT_EQ(firstColouredRowFrom(p.heldCellsWithColours(), promptRow), std::nullopt)
         << "a cell the prompt or the cursor may take, in the picture's colours";
 }
 
