@@ -36,6 +36,9 @@ public:
     virtual void read(Nanoseconds now, KeyboardQueue& keyboard) = 0;
     // Gives the keys that are due without reading by `now`.
     virtual void giveDueKeys(Nanoseconds now, bool keyWanted, KeyboardQueue& keyboard) = 0;
+    // The run reads no more keys: what is typed from here on is left unread, for whoever reads
+    // the device next (a source that reads only for a key wanted has nothing to do).
+    virtual void release() {}
 };
 
 }  // namespace zem

@@ -25,6 +25,8 @@ public:
     void moveCursor(int column, int row) override;
     void setCursorShape(CursorShape shape) override;
     std::uint8_t readKey() override;
+    // Where keys wait is the consoles' own: the machine's keyboard holds what was read.
+    void releaseKeyboard() override {}
     void delayMs(int milliseconds) override;
     void writeText(std::string_view text) override;
     void writeByte(std::uint8_t byte) override;

@@ -39,6 +39,7 @@ public:
     RealTimeConsole& operator=(const RealTimeConsole&) = delete;
 
     std::uint8_t readKey() override;
+    void releaseKeyboard() override { keys_.release(); }
 
     // Lets go of the console: takes in the answers the output still awaits, as long as they are
     // owed, then sends what is pending and the last screen, and leaves the device as it was

@@ -75,9 +75,26 @@ void performStep(GeneratorRun& run, const ScriptStep& step) {
     }
 }
 
+namespace {
+
+// The last step that reads a key: after it the keyboard is the console's to let go of.
+std::size_t lastKeyStep() {
+    std::size_t last = 0;
+    for (std::size_t at = 0; at < std::size(GeneratorScript); ++at) {
+        const StepKind kind = GeneratorScript[at].kind;
+        if (kind == StepKind::waitForKey || kind == StepKind::enterField) last = at;
+    }
+    return last;
+}
+
+}  // namespace
+
 RunOutcome generateApplication(GeneratorRun& run) {
-    for (const ScriptStep& step : GeneratorScript) {
+    static const std::size_t LastKeyStep = lastKeyStep();
+    for (std::size_t at = 0; at < std::size(GeneratorScript); ++at) {
+        const ScriptStep& step = GeneratorScript[at];
         performStep(run, step);
+        if (at == LastKeyStep) run.console.releaseKeyboard();
         if (step.kind == StepKind::openApplicationFile && run.file.state() != ApplicationFile::State::open) {
             return {RunOutcome::Kind::fileNotCreated, run.file.failure()};
         }

@@ -25,7 +25,8 @@ TerminalSession::TerminalSession(const TerminalSessionSetup& setup, const Signal
 
 KeyWaits TerminalSession::keyWaits(const KeyboardQueue& keyboard) const {
     if (!intake_) return {};
-    return {.descriptor = intake_->descriptor(keyboard), .due = intake_->deadline(negotiation_.awaited())};
+    return {.descriptor = readsOnlyAnswers_ ? -1 : intake_->descriptor(keyboard),
+            .due = intake_->deadline(negotiation_.awaited())};
 }
 
 void TerminalSession::readKeys(Nanoseconds now, KeyboardQueue& keyboard) {
@@ -36,6 +37,7 @@ void TerminalSession::readKeys(Nanoseconds now, KeyboardQueue& keyboard) {
 
 void TerminalSession::giveDueKeys(Nanoseconds now, KeyboardQueue& keyboard) {
     if (!intake_) return;
+    readsOnlyAnswers_ = keysReleased_ && !negotiation_.owes(now);
     intake_->settleDue(std::exchange(typedAhead_, {}), now, keyboard, negotiation_.awaited());
     handOverKeys(now, keyboard);
 }

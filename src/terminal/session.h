@@ -63,6 +63,7 @@ public:
     OutputSink& screen() { return screen_; }
 
 private:
+    friend class Keys;
     class Keys final : public KeySource {
     public:
         explicit Keys(TerminalSession& session) : session_(session) {}
@@ -73,6 +74,7 @@ private:
         void giveDueKeys(Nanoseconds now, bool /*keyWanted*/, KeyboardQueue& keyboard) override {
             session_.giveDueKeys(now, keyboard);
         }
+        void release() override { session_.keysReleased_ = true; }
 
     private:
         TerminalSession& session_;
@@ -142,6 +144,10 @@ private:
     // The keys typed before the terminal was taken (at the start, or before a stop ended), for
     // the keys to take in ahead of what the terminal sends next.
     std::string typedAhead_;
+    // The run reads no more keys; the terminal is read from then on only for answers still owed,
+    // and what is typed is left for the shell.
+    bool keysReleased_ = false;
+    bool readsOnlyAnswers_ = false;
     bool learnedAll_ = false;  // the presenter has every answer the terminal gave
     bool redrawDue_ = false;   // an answer changed how the terminal is drawn
     bool gone_ = false;

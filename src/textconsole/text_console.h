@@ -26,6 +26,9 @@ public:
     virtual void setCursorShape(CursorShape shape) = 0;
     // One byte of keyboard input, without echo; an extended key gives 00h, then its scan code.
     virtual std::uint8_t readKey() = 0;
+    // The program reads no more keys: what is typed from here on is left where it waits, as a
+    // DOS program leaves the keyboard's buffer to the command line after it.
+    virtual void releaseKeyboard() = 0;
     virtual void delayMs(int milliseconds) = 0;
     // Standard output: ANSI colour escapes act, BS moves left without erasing, LF goes out as CR LF.
     virtual void writeText(std::string_view text) = 0;
