@@ -9,12 +9,14 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "generator/field_entry.h"
+#include "support/case_names.h"
 #include "support/headless_run.h"
 #include "support/interrupted_runs.h"
 #include "support/program_run.h"
@@ -280,30 +282,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, SignalKeyTest,
                              return std::string(sigabbrev_np(c.param.signal));
                          });
 
-TEST_F(TerminalProgramTest, TheSuspendKeyStopsTheRunWithTheTerminalPutBackAndItGoesOnAfter) {
-    TmuxPane& p = startAtTheFirstForm();
-    typeIntoHandle(p);
-    const std::string before = p.awaitFile("stty.before");
-    const pid_t pid = p.programPid();
-    p.sendKeys({"C-z"});
-    const std::string procStat = "/proc/" + std::to_string(pid) + "/stat";
-    auto state = [&] {
-        const std::string stat = readWholeFile(procStat);
-        const std::size_t close = stat.rfind(')');
-        return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
-    };
-    ASSERT_TRUE(eventually([&] { return state() == 'T'; })) << "stopped";
-    EXPECT_EQ(stty(p), before) << "line settings as found while stopped";
-    // As a shell's fg continues it.
-    ASSERT_EQ(::kill(pid, SIGCONT), 0);
-    EXPECT_TRUE(eventually([&] { return stty(p).find("-icanon") != std::string::npos; })) << "raw again";
-    p.sendText("de");
-    ASSERT_TRUE(p.waitForText("handle: [abcde")) << "drawn again, the typing going on";
-    for (int entry = 1; entry <= 27; ++entry) p.sendKeys({"Enter"});
-    EXPECT_EQ(p.awaitExitStatus(), 0);
-    EXPECT_NE(readWholeFile(directory / "ZEM.APP").find("handle     : abcde\r\n"), std::string::npos);
-}
-
 TEST_F(TerminalProgramTest, TheTerminalGoingAwayEndsTheRunWithTheFileWhole) {
     TmuxPane& p = startAtTheFirstForm();
     typeIntoHandle(p);
@@ -312,12 +290,22 @@ TEST_F(TerminalProgramTest, TheTerminalGoingAwayEndsTheRunWithTheFileWhole) {
     EXPECT_EQ(readWholeFile(directory / "ZEM.APP"), fileAfterHandle("abc"));
 }
 
-TEST_F(TerminalProgramTest, AStopPutsTheTerminalBackAndContinuingTakesItUpAgain) {
+// A stop, by SIGTSTP from elsewhere or by the terminal's own suspend key.
+struct StopCase {
+    const char* what;
+    std::function<void(TmuxPane&)> stop;
+
+    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class StopTest : public TerminalProgramTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopTest, PutsTheTerminalBackAndContinuingTakesItUpAgain) {
     TmuxPane& p = startAtTheFirstForm();
     typeIntoHandle(p);
     const std::string before = p.awaitFile("stty.before");
     const pid_t pid = p.programPid();
-    ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+    GetParam().stop(p);
     const std::string procStat = "/proc/" + std::to_string(pid) + "/stat";
     auto state = [&] {
         const std::string stat = readWholeFile(procStat);
@@ -330,9 +318,10 @@ TEST_F(TerminalProgramTest, AStopPutsTheTerminalBackAndContinuingTakesItUpAgain)
     EXPECT_EQ(p.cursor().x, 0);
     EXPECT_EQ(p.cursor().y, 21) << "below the first form's last row, for the shell's word";
 
+    // As a shell's fg continues it.
     ASSERT_EQ(::kill(pid, SIGCONT), 0);
     EXPECT_TRUE(eventually([&] { return stty(p).find("-icanon") != std::string::npos; })) << "raw again";
-    // Typing goes on where it stopped, and the run ends as usual.
+    // Drawn again, typing goes on where it stopped, and the run ends as usual.
     p.sendText("de");
     ASSERT_TRUE(p.waitForText("handle: [abcde"));
     for (int entry = 1; entry <= 27; ++entry) p.sendKeys({"Enter"});
@@ -340,6 +329,12 @@ TEST_F(TerminalProgramTest, AStopPutsTheTerminalBackAndContinuingTakesItUpAgain)
     EXPECT_NE(readWholeFile(directory / "ZEM.APP").find("handle     : abcde\r\n"), std::string::npos);
     EXPECT_EQ(p.awaitFile("stty.after"), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopTest,
+                         ::testing::Values(StopCase{"SIGTSTP",
+                                                    [](TmuxPane& p) { ASSERT_EQ(::kill(p.programPid(), SIGTSTP), 0); }},
+                                           StopCase{"the suspend key", [](TmuxPane& p) { p.sendKeys({"C-z"}); }}),
+                         test_support::NamedAfter<&StopCase::what>{});
 
 TEST_F(TerminalProgramTest, ASmallerPaneShowsTheTopLeftAndAResizeRedrawsAll) {
     TmuxPane& p = startAtTheFirstForm();
