@@ -25,13 +25,16 @@ run: dependencies
 	cmake --build $(BUILD) -j $(JOBS) --target zemapp zemview
 	./$(BUILD)/zemapp
 
+# ctest, then each skipped test with its reason, which ctest does not print; ctest's status stands.
+run_tests = status=0; ctest --test-dir $(1) --output-on-failure -j $(JOBS) --output-junit $(abspath $(1))/Testing/results.xml $(2) || status=$$?; tools/skip-reasons $(1)/Testing/results.xml; exit $$status
+
 test: dependencies
 	@$(MAKE) --no-print-directory all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(call run_tests,$(BUILD))
 
 # Everything but the tests that run the real program for a whole run (about 15 s each).
 test-quick: all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE slow
+	$(call run_tests,$(BUILD),-LE slow)
 
 # The program in real X terminals under Xvfb, keys pressed as X events, each check for each
 # terminal in a table at the end (docs/terminals.md). One terminal or one check, or terminals
@@ -51,7 +54,7 @@ test-terminals: dependencies terminal-dependencies
 sanitize: dependencies
 	cmake -S . -B $(BUILD)-sanitize -DZEM_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
-	ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
+	$(call run_tests,$(BUILD)-sanitize)
 
 # Each fuzz target for a short while (CI), or for ten minutes each (fuzz-long).
 FUZZ_SECONDS ?= 30
