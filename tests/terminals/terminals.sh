@@ -8,9 +8,9 @@
 # Alt+letter turned off where it has them, so that the keys reach the program.
 
 # Run by default, and in CI.
-tier_terminals="xterm rxvt-unicode konsole xfce4-terminal"
+tier_terminals="xterm rxvt-unicode konsole xfce4-terminal pterm st"
 # Run when named (make test-terminals TERMINALS=..., which installs them).
-tier_more_terminals="kitty alacritty mlterm zutty qterminal lxterminal tmux-in-xterm screen-in-xterm"
+tier_more_terminals="kitty alacritty mlterm zutty qterminal lxterminal tmux-in-xterm screen-in-xterm eterm terminology"
 
 TIER_FONT_FAMILY="DejaVu Sans Mono"
 TIER_FONT_POINTS=11
@@ -82,6 +82,22 @@ END
 }
 xfce4_terminal_start() {
     dbus-run-session -- xfce4-terminal --disable-server --geometry 80x25+0+0 -x "$@"
+}
+
+# PuTTY's terminal; its blinking cursor is off by default.
+pterm_class=pterm
+pterm_commands=pterm
+pterm_configure() { :; }
+pterm_start() {
+    pterm -fn "$TIER_FONT_FAMILY $TIER_FONT_POINTS" -geometry 80x25+0+0 +sb -e "$@"
+}
+
+# Debian's stterm; its font is a fontconfig pattern, its cursor never blinks by default.
+st_class=St
+st_commands=st
+st_configure() { :; }
+st_start() {
+    st -f "$TIER_FONT_FAMILY:size=$TIER_FONT_POINTS" -g 80x25+0+0 -e "$@"
 }
 
 # OpenGL ones draw with Mesa's software renderer (LIBGL_ALWAYS_SOFTWARE, set by run-tier).

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "machine/text_colours.h"
+#include "terminal/input/key_dialect.h"
 #include "terminal/inquiry/inquiry.h"
 
 namespace zem {
@@ -26,6 +27,11 @@ enum class CursorStyleUse : std::uint8_t {
     defaultAtEnd,   // set for the run, and the terminal's default (ESC [ 0 SP q) put back
     leftAlone,      // never set: the terminal's default is a style of its own, not the user's
 };
+
+// Terminals built on the vte crate (alacritty) keep only an OSC's first 16 parameters, and drop a
+// palette set whose count is then even, whole: seven entries a set fit every terminal known
+// to take sets of several.
+inline constexpr int DefaultEntriesPerPaletteSet = 7;
 
 struct TerminalEnvironment {
     std::string term{};
@@ -55,6 +61,10 @@ struct TerminalProfile {
     bool altSendsEscapeReset = false;
     // The terminal draws characters of ambiguous East Asian width two cells wide.
     bool ambiguousWide = false;
+    // The most palette entries one OSC 4 sets (st takes only the first of a set).
+    int paletteEntriesPerSet = DefaultEntriesPerPaletteSet;
+    // Keys the terminal sends in forms of its own.
+    KeyDialect keyDialect = KeyDialect::common;
 
     friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
 };

@@ -23,9 +23,6 @@ constexpr char Bell = '\a';
 constexpr std::string_view SetAltSendsEscape = "\x1B[?1036h";
 constexpr std::string_view ResetAltSendsEscape = "\x1B[?1036l";
 constexpr std::string_view StringTerminator = "\x1B\\";
-// The most entries one OSC 4 sets: terminals built on the vte crate (alacritty) keep only an
-// OSC's first 16 parameters, and drop a palette set whose count is then even, whole.
-constexpr int EntriesPerPaletteSet = 7;
 constexpr char HexDigits[] = "0123456789abcdef";
 
 // What of its two colours a glyph lets be seen: a blank only its background, a full block only
@@ -225,7 +222,7 @@ void Presenter::writePalette(const TextPalette& palette, bool all, std::string& 
             appendHexByte(out, rgb.blue);
             continue;
         }
-        if (entriesInSet == EntriesPerPaletteSet) {
+        if (entriesInSet == profile_.paletteEntriesPerSet) {
             out += StringTerminator;
             entriesInSet = 0;
         }
@@ -414,11 +411,7 @@ void Presenter::leave(const TextMachine& machine, std::string& out) {
         pen_.reset();
         drawCells(machine, ColourMode::directColour, palette, true, out);
     }
-    if (profile_.colourMode == ColourMode::linuxPalette) {
-        out += "\x1B]R";
-    } else if (setsTerminalPalette() || paletteWritten_) {
-        appendPaletteRestore(profile_, out);
-    }
+    if (setsTerminalPalette() || paletteWritten_) appendPaletteRestore(profile_, out);
     out += ResetRendition;
     // The shell's prompt comes below the picture, never inside it, and the cells it and the
     // cursor may take are the terminal's own: a cursor drawn in a cell's colour stays visible.
