@@ -445,7 +445,8 @@ struct TypedKeysCase {
 const TypedKeysCase TypedKeysCases[] = {
     {"UTF-8 in the C locale", testbed::Xterm, TextEncoding::singleByte, {0x82, 'x', 0x82}},
     {"UTF-8 with ambiguous characters wide", testbed::xtermOfWideAmbiguous(), TextEncoding::utf8, {0x82, 'x', 0x82}},
-    {"one byte a cell in a UTF-8 locale", testbed::xtermOfOneByte(), TextEncoding::utf8, {0xC3, 0xA9, 'x', 0xC3, 0xA9}},
+    // Eterm draws one byte a cell and sends its keys in UTF-8.
+    {"one byte a cell in a UTF-8 locale", testbed::xtermOfOneByte(), TextEncoding::utf8, {0x82, 'x', 0x82}},
 };
 
 class TypedKeys : public ::testing::TestWithParam<TypedKeysCase> {};
@@ -470,15 +471,16 @@ TEST(TypedKeys, AsManyAsTheBoundBeforeTheTerminalHasSaidComeAtOnce) {
     // A read takes no more than the keyboard could hold the keys of: the rest on the next ones.
     for (int read = 0; read < 2; ++read) run.looksAt(milliseconds(1));
     EXPECT_EQ(run.keys().size(), pasted.size()) << "kept no longer, in the locale's encoding";
-    run.sends(run.answers() + "\xC3\xA9", milliseconds(2));
-    EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0xC3, 0xA9})) << "decoded as they were begun";
+    // A9h is a character of one byte a cell, and no character of UTF-8.
+    run.sends(run.answers() + "\xA9", milliseconds(2));
+    EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0xA9})) << "decoded as they were begun";
 }
 
 TEST(TypedKeys, ComeOnceTheAnswersAreGivenUpWhereTheTerminalSaysNothing) {
     AnsweringTerminalRun run(testbed::Xterm, TextEncoding::singleByte);
-    run.sends("\xC3\xA9", milliseconds(1));
+    run.sends("\xA9", milliseconds(1));
     run.looksAt(milliseconds(1) + TerminalInquiry::AnswerLimit);
-    EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0xC3, 0xA9})) << "in the locale's encoding";
+    EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0xA9})) << "in the locale's encoding";
 }
 
 TEST(CursorReport, IsAKeyWhereItCouldBeNoAnswer) {

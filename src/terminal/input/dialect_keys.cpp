@@ -19,10 +19,8 @@ const DescribedKey ControlArrowsInOtherMode[] = {
 // mode on, delete a character, insert or delete a line, erase a line). ESC [ P would otherwise
 // be F1 with no modifier.
 const DescribedKey EditingKeysOutsideKeypadMode[] = {
-    {"\x1B[4h", NamedKey::insert},
-    {"\x1B[P", NamedKey::deleteKey},
-    {"\x1B[L", NamedKey::insert, Control},
-    {"\x1B[M", NamedKey::deleteKey, Control},
+    {"\x1B[4h", NamedKey::insert},           {"\x1B[P", NamedKey::deleteKey},
+    {"\x1B[L", NamedKey::insert, Control},   {"\x1B[M", NamedKey::deleteKey, Control},
     {"\x1B[2K", NamedKey::deleteKey, Shift},
 };
 
