@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "terminal/input/terminfo_keys.h"
+
 namespace zem {
 namespace {
 
@@ -73,12 +75,19 @@ struct KnownTerm {
     std::string_view term;
     int paletteEntriesPerSet;
     KeyDialect keys;
+    // Draws 38;5 colours exactly, whatever its description's colors says.
+    bool shows256Colours = false;
 };
 
-// st 0.9 applies only the first entry of an OSC 4 that sets several.
 constexpr KnownTerm KnownTerms[] = {
+    // st 0.9 applies only the first entry of an OSC 4 that sets several.
     {"st", 1, KeyDialect::editingKeysOutsideKeypadMode},
     {"st-", 1, KeyDialect::editingKeysOutsideKeypadMode},
+    // Eterm 0.9.6 answers no query but the cursor report. It shows OSC 4 sets, but ignores
+    // OSC 104, so a palette it never reported could not be put back; 38;5 it draws exactly
+    // (its description says colors#8), 38;2 and SGR 90-97 not at all.
+    {"Eterm", DefaultEntriesPerPaletteSet, KeyDialect::common, true},
+    {"Eterm-", DefaultEntriesPerPaletteSet, KeyDialect::common, true},
 };
 
 // Terminals that show 38;2 colours as they are, by the TERM they set.
@@ -170,7 +179,8 @@ TerminalEnvironment TerminalEnvironment::fromProcess() {
             .termProgram = environmentValue("TERM_PROGRAM"),
             .vteVersion = environmentValue("VTE_VERSION"),
             .windowsTerminal = std::getenv("WT_SESSION") != nullptr,
-            .noColour = !environmentValue("NO_COLOR").empty()};
+            .noColour = !environmentValue("NO_COLOR").empty(),
+            .describedColours = terminfoColours(TerminfoPlaces::fromProcess())};
 }
 
 bool answersQueries(const TerminalEnvironment& environment) { return !startsWith(environment.term, "linux"); }
@@ -202,10 +212,11 @@ TerminalProfile chooseProfile(const TerminalEnvironment& environment, const Term
         profile.colourMode = ColourMode::palette;
     } else if (profile.hasDirectColour) {
         profile.colourMode = ColourMode::directColour;
-    } else if (environment.term.find("256") != std::string::npos) {
+    } else if (environment.term.find("256") != std::string::npos || (knownByTerm && knownByTerm->shows256Colours)) {
         profile.colourMode = ColourMode::fixed256;
     } else {
         profile.colourMode = ColourMode::fixed16;
+        profile.brightAsBold = !known && environment.describedColours && *environment.describedColours < 16;
     }
     return profile;
 }

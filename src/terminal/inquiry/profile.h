@@ -40,6 +40,8 @@ struct TerminalEnvironment {
     std::string vteVersion{};
     bool windowsTerminal = false;  // WT_SESSION
     bool noColour = false;         // NO_COLOR set and not empty: the user asked for no colour
+    // How many colours TERM's description says the terminal has (terminfo colors).
+    std::optional<int> describedColours{};
 
     static TerminalEnvironment fromProcess();
 };
@@ -63,6 +65,10 @@ struct TerminalProfile {
     bool ambiguousWide = false;
     // The most palette entries one OSC 4 sets (st takes only the first of a set).
     int paletteEntriesPerSet = DefaultEntriesPerPaletteSet;
+    // In its own 16 colours, bright foregrounds as bold: a terminal whose description says it
+    // has 8 colours, and that nothing it answered makes known, may show SGR 90-97 as the dark
+    // ones (Eterm does) but shows bold as bright.
+    bool brightAsBold = false;
     // Keys the terminal sends in forms of its own.
     KeyDialect keyDialect = KeyDialect::common;
 

@@ -180,6 +180,19 @@ const KnownTerminalCase KnownTerminalCases[] = {
      ColourMode::palette,
      DefaultEntriesPerPaletteSet,
      KeyDialect::common},
+    // It answers nothing but the cursor report, and its description says 8 colours.
+    {"Eterm by its TERM",
+     {.term = "Eterm", .describedColours = 8},
+     {},
+     ColourMode::fixed256,
+     DefaultEntriesPerPaletteSet,
+     KeyDialect::common},
+    {"Eterm's colour TERM",
+     {.term = "Eterm-color", .describedColours = 8},
+     {},
+     ColourMode::fixed256,
+     DefaultEntriesPerPaletteSet,
+     KeyDialect::common},
     {"terminology by its name",
      {.term = "xterm-256color"},
      answered(false, "terminology 1.13.0", "61;337;0"),
@@ -213,6 +226,38 @@ TEST_P(KnownTerminalChoice, TakesItsPaletteSetsAndKeysAsItDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KnownTerminalChoice, ::testing::ValuesIn(KnownTerminalCases),
                          test_support::NamedAfter<&KnownTerminalCase::what>{});
+
+struct BrightAsBoldCase {
+    const char* what;
+    TerminalEnvironment environment;
+    TerminalAnswers answers;
+    bool brightAsBold;
+
+    friend void PrintTo(const BrightAsBoldCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const BrightAsBoldCase BrightAsBoldCases[] = {
+    {"eight colours described, nothing answered", {.term = "rxvt", .describedColours = 8}, {}, true},
+    // Eterm draws 38;5 colours, and gets those.
+    {"Eterm", {.term = "Eterm", .describedColours = 8}, {}, false},
+    {"sixteen colours described", {.term = "xterm-16color", .describedColours = 16}, {}, false},
+    {"no description", {.term = "unknown"}, {}, false},
+    {"GNU screen is known by its answers",
+     {.term = "screen", .describedColours = 8},
+     answered(false, "", "83;40900;0"),
+     false},
+    {"eight colours described, but the palette shown", {.term = "xterm", .describedColours = 8}, answered(true), false},
+};
+
+class BrightAsBoldChoice : public ::testing::TestWithParam<BrightAsBoldCase> {};
+
+TEST_P(BrightAsBoldChoice, OnlyWhereEightColoursAreAllTheTerminalIsKnownFor) {
+    const BrightAsBoldCase& c = GetParam();
+    EXPECT_EQ(chooseProfile(c.environment, c.answers).brightAsBold, c.brightAsBold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, BrightAsBoldChoice, ::testing::ValuesIn(BrightAsBoldCases),
+                         test_support::NamedAfter<&BrightAsBoldCase::what>{});
 
 TEST(TerminalProfile, KeepsWhatIsToBePutBackAsTheTerminalReportedIt) {
     TerminalAnswers answers = answered(true);
