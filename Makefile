@@ -38,8 +38,8 @@ test-quick: all
 
 # The program in real X terminals under Xvfb, keys pressed as X events, each check for each
 # terminal in a table at the end (docs/terminals.md). One terminal or one check, or terminals
-# beyond the four (kitty, alacritty, mlterm, zutty, qterminal, lxterminal, tmux-in-xterm,
-# screen-in-xterm):
+# beyond the six (kitty, alacritty, mlterm, zutty, qterminal, lxterminal, tmux-in-xterm,
+# screen-in-xterm, eterm, terminology):
 #   make test-terminals TERMINALS=xterm CHECKS="fade palette"
 TERMINALS ?=
 CHECKS ?=

@@ -18,7 +18,9 @@ TerminalSession::TerminalSession(const TerminalSessionSetup& setup, const Signal
                     .localeEncoding = setup.localeEncoding,
                     .environment = setup.environment}),
       sender_(setup.outputFd, signals) {
-    if (setup.keyboardFd >= 0) intake_.emplace(setup.keyboardFd, describedKeys, negotiation_.encoding());
+    if (setup.keyboardFd < 0) return;
+    intake_.emplace(setup.keyboardFd, describedKeys, negotiation_.encoding());
+    intake_->speaks(negotiation_.profile().keyDialect);
 }
 
 // Keys in.
@@ -44,7 +46,11 @@ void TerminalSession::giveDueKeys(Nanoseconds now, KeyboardQueue& keyboard) {
 
 void TerminalSession::handOverKeys(Nanoseconds now, KeyboardQueue& keyboard) {
     // An answer that came after the others were given up is taken up all the same.
-    if (negotiation_.take(intake_->replies(), now) && learnedAll_) learnedAll_ = false;
+    if (negotiation_.take(intake_->replies(), now)) {
+        learnedAll_ = false;
+        // Keys that come with the answers are decoded once the terminal is known.
+        intake_->speaks(negotiation_.profile().keyDialect);
+    }
     if (presenter_) settleProfile(now, false);
     if (intake_->awaitsEncoding() && (negotiation_.encodingKnown(now) || intake_->tooMuchBeforeEncoding())) {
         intake_->decodeEarlyInput(negotiation_.encoding(), now, negotiation_.awaited());

@@ -31,7 +31,8 @@ using testbed::reportedColour;
 class AnsweringTerminalRun {
 public:
     explicit AnsweringTerminalRun(const AnsweringTerminal& terminal, TextEncoding locale = TextEncoding::utf8,
-                                  std::optional<TextEncoding> chosen = std::nullopt)
+                                  std::optional<TextEncoding> chosen = std::nullopt,
+                                  std::span<const DescribedKey> describedKeys = {})
         : terminal_(terminal),
           session_({.outputFd = output_.writeEnd(),
                     .keyboardFd = input_.readEnd(),
@@ -39,8 +40,9 @@ public:
                     .localeEncoding = locale,
                     .environment = {.term = std::string(terminal.term),
                                     .colorTerm = std::string(terminal.colorTerm),
+                                    .termProgram = std::string(terminal.termProgram),
                                     .vteVersion = std::string(terminal.vteVersion)}},
-                   signals_),
+                   signals_, describedKeys),
           screen_(session_.screen()),
           keys_(session_.keys()) {
         screen_.start(milliseconds(0));
@@ -142,6 +144,9 @@ const MeasuredCase MeasuredCases[] = {
     {testbed::TmuxPane, Cells::paletteSet, "\x1B]104\x1B\\", "\x1B[0 q"},
     {testbed::GnuScreen, Cells::fixedColours, "", ""},
     {testbed::LinuxConsole, Cells::linuxPaletteSet, "\x1B]R", "\x1B[0 q"},
+    {testbed::Pterm, Cells::linuxPaletteSet, "\x1B]R", "\x1B[0 q"},
+    {testbed::St, Cells::paletteSet, everyEntryPutBack(), "\x1B[0 q"},
+    {testbed::Terminology, Cells::directColour, "", "\x1B[0 q"},
 };
 
 class MeasuredTerminal : public ::testing::TestWithParam<MeasuredCase> {};
@@ -172,6 +177,108 @@ INSTANTIATE_TEST_SUITE_P(Terminals, MeasuredTerminal, ::testing::ValuesIn(Measur
                          [](const ::testing::TestParamInfo<MeasuredCase>& p) {
                              return test_support::caseName(p.param.terminal.what);
                          });
+
+// The entries each OSC 4 of a frame sets, in order.
+std::vector<int> entriesPerPaletteSet(const std::string& frame) {
+    std::vector<int> counts;
+    for (std::size_t at = frame.find("\x1B]4;"); at != std::string::npos; at = frame.find("\x1B]4;", at + 1)) {
+        const std::size_t end = frame.find("\x1B\\", at);
+        const std::string set = frame.substr(at, end - at);
+        int entries = 0;
+        for (std::size_t colour = set.find(";#"); colour != std::string::npos; colour = set.find(";#", colour + 1)) {
+            ++entries;
+        }
+        counts.push_back(entries);
+    }
+    return counts;
+}
+
+struct PaletteSetCase {
+    AnsweringTerminal terminal;
+    int mostEntries;
+
+    friend void PrintTo(const PaletteSetCase& c, std::ostream* os) { *os << c.terminal.what; }
+};
+
+// st applies only the first entry of a set of several; the vte crate's parser drops a set of
+// more than seven entries whose count is even.
+const PaletteSetCase PaletteSetCases[] = {
+    {testbed::St, 1},
+    {testbed::Xterm, 7},
+    {testbed::Alacritty, 7},
+};
+
+class PaletteSets : public ::testing::TestWithParam<PaletteSetCase> {};
+
+TEST_P(PaletteSets, SetNoMoreEntriesThanTheTerminalTakes) {
+    const PaletteSetCase& c = GetParam();
+    AnsweringTerminalRun run(c.terminal);
+    run.sends(run.answers(), milliseconds(2));
+    const std::vector<int> counts = entriesPerPaletteSet(run.frameAt(milliseconds(3)));
+    int entries = 0;
+    for (const int count : counts) {
+        EXPECT_GE(count, 1);
+        EXPECT_LE(count, c.mostEntries);
+        entries += count;
+    }
+    EXPECT_EQ(entries, 16) << "the whole palette, in " << counts.size() << " sets";
+    EXPECT_EQ(counts.front(), c.mostEntries) << "as many as it takes in each";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PaletteSets, ::testing::ValuesIn(PaletteSetCases),
+                         [](const ::testing::TestParamInfo<PaletteSetCase>& p) {
+                             return test_support::caseName(p.param.terminal.what);
+                         });
+
+// The terminal's own description, where it has one: xterm's says ESC O A is Up.
+const std::vector<DescribedKey> XtermDescription = {{"\x1BOA", NamedKey::up}, {"\x1B[3~", NamedKey::deleteKey}};
+
+struct DialectCase {
+    const char* what;
+    AnsweringTerminal terminal;
+    std::string sent;
+    std::vector<std::uint8_t> keys;
+
+    friend void PrintTo(const DialectCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const DialectCase DialectCases[] = {
+    {"pterm: Ctrl+Up in the other mode's form, against the description", testbed::Pterm, "\x1BOA", {0x00, 0x8D}},
+    {"pterm: Ctrl+Left", testbed::Pterm, "\x1BOD", {0x00, 0x73}},
+    {"pterm: Up in the normal mode", testbed::Pterm, "\x1B[A", {0x00, 0x48}},
+    {"pterm: Alt+Ctrl+Down", testbed::Pterm, "\x1B\x1BOB", {0x00, 0xA0}},
+    {"xterm: ESC O A is Up as its description says", testbed::Xterm, "\x1BOA", {0x00, 0x48}},
+    {"st: Insert outside keypad-transmit mode", testbed::St, "\x1B[4h", {0x00, 0x52}},
+    {"st: Delete outside keypad-transmit mode", testbed::St, "\x1B[P", {0x00, 0x53}},
+    {"st: Ctrl+Insert", testbed::St, "\x1B[L", {0x00, 0x92}},
+    {"st: Ctrl+Delete", testbed::St, "\x1B[M", {0x00, 0x93}},
+    {"st: Shift+Delete", testbed::St, "\x1B[2K", {0x00, 0x53}},
+    {"st: Delete in keypad-transmit mode", testbed::St, "\x1B[3~", {0x00, 0x53}},
+    {"xterm: ESC [ P is F1", testbed::Xterm, "\x1B[P", {0x00, 0x3B}},
+    {"konsole: ESC [ 4 h is no key", testbed::Konsole, "\x1B[4h", {}},
+};
+
+class KeyDialects : public ::testing::TestWithParam<DialectCase> {};
+
+TEST_P(KeyDialects, TheTerminalsOwnFormsGiveTheirKeys) {
+    const DialectCase& c = GetParam();
+    AnsweringTerminalRun run(c.terminal, TextEncoding::utf8, std::nullopt, XtermDescription);
+    run.sends(run.answers(), milliseconds(2));
+    run.sends(c.sent, milliseconds(10));
+    run.looksAt(milliseconds(200));
+    EXPECT_EQ(run.keys(), c.keys);
+}
+
+TEST_P(KeyDialects, TheTerminalsOwnFormsTypedAheadOfTheAnswersToo) {
+    const DialectCase& c = GetParam();
+    AnsweringTerminalRun run(c.terminal, TextEncoding::utf8, std::nullopt, XtermDescription);
+    run.sends(c.sent + run.answers(), milliseconds(2));
+    run.looksAt(milliseconds(200));
+    EXPECT_EQ(run.keys(), c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, KeyDialects, ::testing::ValuesIn(DialectCases),
+                         test_support::NamedAfter<&DialectCase::what>{});
 
 // xterm's answers over a slow line: each piece `bytes` long, `gap` after the last.
 struct SlowLineCase {
@@ -338,7 +445,8 @@ struct TypedKeysCase {
 const TypedKeysCase TypedKeysCases[] = {
     {"UTF-8 in the C locale", testbed::Xterm, TextEncoding::singleByte, {0x82, 'x', 0x82}},
     {"UTF-8 with ambiguous characters wide", testbed::xtermOfWideAmbiguous(), TextEncoding::utf8, {0x82, 'x', 0x82}},
-    {"one byte a cell in a UTF-8 locale", testbed::xtermOfOneByte(), TextEncoding::utf8, {0xC3, 0xA9, 'x', 0xC3, 0xA9}},
+    // Eterm draws one byte a cell and sends its keys in UTF-8.
+    {"one byte a cell in a UTF-8 locale", testbed::xtermOfOneByte(), TextEncoding::utf8, {0x82, 'x', 0x82}},
 };
 
 class TypedKeys : public ::testing::TestWithParam<TypedKeysCase> {};
@@ -363,15 +471,16 @@ TEST(TypedKeys, AsManyAsTheBoundBeforeTheTerminalHasSaidComeAtOnce) {
     // A read takes no more than the keyboard could hold the keys of: the rest on the next ones.
     for (int read = 0; read < 2; ++read) run.looksAt(milliseconds(1));
     EXPECT_EQ(run.keys().size(), pasted.size()) << "kept no longer, in the locale's encoding";
-    run.sends(run.answers() + "\xC3\xA9", milliseconds(2));
-    EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0xC3, 0xA9})) << "decoded as they were begun";
+    // A9h is a character of one byte a cell, and no character of UTF-8.
+    run.sends(run.answers() + "\xA9", milliseconds(2));
+    EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0xA9})) << "decoded as they were begun";
 }
 
 TEST(TypedKeys, ComeOnceTheAnswersAreGivenUpWhereTheTerminalSaysNothing) {
     AnsweringTerminalRun run(testbed::Xterm, TextEncoding::singleByte);
-    run.sends("\xC3\xA9", milliseconds(1));
+    run.sends("\xA9", milliseconds(1));
     run.looksAt(milliseconds(1) + TerminalInquiry::AnswerLimit);
-    EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0xC3, 0xA9})) << "in the locale's encoding";
+    EXPECT_EQ(run.keys(), (std::vector<std::uint8_t>{0xA9})) << "in the locale's encoding";
 }
 
 TEST(CursorReport, IsAKeyWhereItCouldBeNoAnswer) {

@@ -1,16 +1,17 @@
 # The terminals of the tier, sourced by run-tier. Each has a `<name>_class` (its window's
 # class, for xdotool), a `<name>_commands` (what it needs on the PATH), a `<name>_configure
 # HOME` that writes its settings into a fresh home, and a `<name>_start COMMAND...` that opens
-# it at 80 x 25 in DejaVu Sans Mono 11 with the command in place of a shell. Each runs on an X
+# it at 80 x 25 in DejaVu Sans Mono 11 with the command in place of a shell, and, where the
+# terminal can show no fade at all, a `<name>_shows_no_fade` that says why. Each runs on an X
 # display of its own with nothing else on it.
 # Settings are only those the tier needs: the size and font, no scroll bar, no menu bar, no
 # blinking cursor (so that screenshots see it), and the terminal's own uses of F1, F10 and
 # Alt+letter turned off where it has them, so that the keys reach the program.
 
 # Run by default, and in CI.
-tier_terminals="xterm rxvt-unicode konsole xfce4-terminal"
+tier_terminals="xterm rxvt-unicode konsole xfce4-terminal pterm st"
 # Run when named (make test-terminals TERMINALS=..., which installs them).
-tier_more_terminals="kitty alacritty mlterm zutty qterminal lxterminal tmux-in-xterm screen-in-xterm"
+tier_more_terminals="kitty alacritty mlterm zutty qterminal lxterminal tmux-in-xterm screen-in-xterm eterm terminology"
 
 TIER_FONT_FAMILY="DejaVu Sans Mono"
 TIER_FONT_POINTS=11
@@ -82,6 +83,22 @@ END
 }
 xfce4_terminal_start() {
     dbus-run-session -- xfce4-terminal --disable-server --geometry 80x25+0+0 -x "$@"
+}
+
+# PuTTY's terminal; its blinking cursor is off by default.
+pterm_class=pterm
+pterm_commands=pterm
+pterm_configure() { :; }
+pterm_start() {
+    pterm -fn "$TIER_FONT_FAMILY $TIER_FONT_POINTS" -geometry 80x25+0+0 +sb -e "$@"
+}
+
+# Debian's stterm; its font is a fontconfig pattern, its cursor never blinks by default.
+st_class=St
+st_commands=st
+st_configure() { :; }
+st_start() {
+    st -f "$TIER_FONT_FAMILY:size=$TIER_FONT_POINTS" -g 80x25+0+0 -e "$@"
 }
 
 # OpenGL ones draw with Mesa's software renderer (LIBGL_ALWAYS_SOFTWARE, set by run-tier).
@@ -192,6 +209,24 @@ lxterminal_start() {
     dbus-run-session -- lxterminal --no-remote --geometry=80x25 -e "$*"
 }
 
+# Eterm draws with the X server's core fonts and one byte a cell: the misc-fixed 9 x 15 font
+# (xfonts-base), no background picture, no scroll bar or button bar.
+eterm_class=Eterm
+eterm_commands=Eterm
+eterm_configure() { :; }
+eterm_start() {
+    Eterm -g 80x25+0+0 -F 9x15 --scrollbar 0 --buttonbar 0 -P none -e "$@"
+}
+
+# terminology's settings are kept in its own binary format: the font, size and a steady cursor
+# come on its command line.
+terminology_class=terminology
+terminology_commands=terminology
+terminology_configure() { :; }
+terminology_start() {
+    terminology -B -g 80x25+0+0 -f "$TIER_FONT_FAMILY/$TIER_FONT_POINTS" -c false -e "$*"
+}
+
 # The multiplexers inside xterm, with xterm sending Alt as ESC and the key: inside tmux or
 # screen the program cannot ask for that itself (docs/terminals.md).
 tmux_in_xterm_class=XTerm
@@ -203,6 +238,9 @@ tmux_in_xterm_start() {
 }
 
 screen_in_xterm_class=XTerm
+# Measured: no palette set and no 38;2 colour reaches xterm through it, and 256 colours come out
+# as the outer terminal's 16. Every other terminal here shows a fade, whatever it answers.
+screen_in_xterm_shows_no_fade="GNU screen passes on no palette set, no 38;2 colour and no 256 colours: it can show no fade"
 screen_in_xterm_commands="xterm screen"
 screen_in_xterm_configure() { : > "$1/.screenrc"; }
 screen_in_xterm_start() {

@@ -34,6 +34,7 @@ struct AnsweringTerminal {
     std::string_view term = "xterm-256color";
     std::string_view colorTerm{};
     std::string_view vteVersion{};
+    std::string_view termProgram{};
 };
 
 // Answers a palette query of any length, each entry in the ending the query came in. Its status
@@ -156,6 +157,41 @@ inline constexpr AnsweringTerminal GnuScreen{.what = "GNU screen 4.9",
                                              .cursorBlinking = "",
                                              .primaryAttributes = "\x1B[?1;2c",
                                              .term = "screen"};
+// Answers one-entry palette queries in BEL whatever ended them, a longer one not at all; takes
+// no OSC 4 set, but the Linux palette sequence.
+inline constexpr AnsweringTerminal Pterm{.what = "PuTTY's pterm 0.78",
+                                         .entriesAnsweredInAQuery = 1,
+                                         .firstEntryOnly = false,
+                                         .paletteEnd = "\a",
+                                         .name = "",
+                                         .secondaryAttributes = "\x1B[>0;136;0c",
+                                         .cursorStyle = "",
+                                         .cursorBlinking = "",
+                                         .primaryAttributes = "\x1B[?6c",
+                                         .term = "xterm"};
+// Answers a query of several entries for its first alone, in BEL, and no DA2: known by its TERM.
+inline constexpr AnsweringTerminal St{.what = "st 0.9",
+                                      .entriesAnsweredInAQuery = 16,
+                                      .firstEntryOnly = true,
+                                      .paletteEnd = "\a",
+                                      .name = "",
+                                      .secondaryAttributes = "",
+                                      .cursorStyle = "",
+                                      .cursorBlinking = "",
+                                      .primaryAttributes = "\x1B[?6c",
+                                      .term = "st-256color"};
+// Answers no palette query, names itself in its answers and in TERM_PROGRAM.
+inline constexpr AnsweringTerminal Terminology{.what = "terminology 1.13",
+                                               .entriesAnsweredInAQuery = 0,
+                                               .firstEntryOnly = false,
+                                               .paletteEnd = std::nullopt,
+                                               .name = "\x1BP>|terminology 1.13.0\x1B\\",
+                                               .secondaryAttributes = "\x1B[>61;337;0c",
+                                               .cursorStyle = "",
+                                               .cursorBlinking = "",
+                                               .primaryAttributes = "\x1B[?64;1;9;15;18;21;22c",
+                                               .termProgram = "terminology"};
+
 // As its manual page says (console_codes(4)): DA1 and the cursor report, no string query.
 inline constexpr AnsweringTerminal LinuxConsole{.what = "the Linux console",
                                                 .entriesAnsweredInAQuery = 0,

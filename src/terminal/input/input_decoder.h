@@ -42,6 +42,8 @@ public:
         : reader_(encoding), keys_(describedKeys) {}
 
     void awaitAnswers(std::optional<AwaitedAnswers> awaited) { awaited_ = awaited; }
+    // The keys described afresh, once the terminal is known: what is held stays held.
+    void describeKeys(std::span<const DescribedKey> describedKeys) { keys_ = KeyDecoder(describedKeys); }
 
     // Decodes bytes that arrived at `now`. A held sequence older than the timeout is settled
     // first, as if the time had been noticed before they came.

@@ -1,6 +1,7 @@
 #include "terminal/input/key_intake.h"
 
 #include "host/deadline_clock.h"
+#include "terminal/input/dialect_keys.h"
 
 namespace zem {
 
@@ -82,8 +83,18 @@ void KeyIntake::takeTypedAhead(std::string_view typed, Nanoseconds now, const Aw
     decoder().awaitAnswers(awaited);
 }
 
+void KeyIntake::speaks(KeyDialect dialect) {
+    if (dialect == dialect_) return;
+    dialect_ = dialect;
+    const std::span<const DescribedKey> own = dialectKeys(dialect);
+    keyForms_.assign(own.begin(), own.end());
+    keyForms_.insert(keyForms_.end(), describedKeys_.begin(), describedKeys_.end());
+    answersFirst_.describeKeys(keyForms_);
+    if (keys_) keys_->describeKeys(keyForms_);
+}
+
 void KeyIntake::decodeEarlyInput(TextEncoding encoding, Nanoseconds now, const Awaited& awaited) {
-    keys_.emplace(encoding, describedKeys_);
+    keys_.emplace(encoding, keyForms_);
     DecodedInput again;
     for (const EarlyInput& input : early_) {
         keys_->awaitAnswers(input.awaited);

@@ -21,6 +21,7 @@
 #include "host/input_reader.h"
 #include "machine/keyboard_queue.h"
 #include "terminal/input/input_decoder.h"
+#include "terminal/input/key_dialect.h"
 
 namespace zem {
 
@@ -42,7 +43,12 @@ public:
     KeyIntake(int fd, std::span<const DescribedKey> describedKeys, TextEncoding encodingMeanwhile)
         : reader_(fd),
           describedKeys_(describedKeys.begin(), describedKeys.end()),
-          answersFirst_(encodingMeanwhile, describedKeys_) {}
+          keyForms_(describedKeys_),
+          answersFirst_(encodingMeanwhile, keyForms_) {}
+
+    // The keys of the terminal's dialect, once it is known, ahead of its description's: the
+    // same bytes may mean another key there.
+    void speaks(KeyDialect dialect);
 
     // The descriptor to read once it is readable; -1 while the keyboard has no room for it.
     int descriptor(const KeyboardQueue& keyboard) const;
@@ -86,6 +92,8 @@ private:
 
     InputReader reader_;
     std::vector<DescribedKey> describedKeys_;
+    KeyDialect dialect_ = KeyDialect::common;
+    std::vector<DescribedKey> keyForms_;        // the dialect's keys, then the description's
     TerminalInputDecoder answersFirst_;         // before the encoding is known: its keys are not given
     std::optional<TerminalInputDecoder> keys_;  // once it is
     std::vector<EarlyInput> early_;

@@ -30,6 +30,7 @@ enum class Action : std::uint8_t {
     dispatchSingleShift,      // the final byte of SS3
     dispatchLinuxFunction,    // the final byte of ESC [ [
     reread,                   // read the byte again in the next state; what was held goes unless it goes on there
+    typeHeldThenReread,       // the character's bytes so far are keys of the code page; the byte is read anew
     startCharacter,           // a UTF-8 lead byte
     continueCharacter,        // a continuation byte, more to come
     finishCharacter,          // the character's last byte
@@ -44,6 +45,9 @@ using Transition = parsing::Transition<State, Action>;
 // first row that holds the byte decides it. The names are ECMA-48's (5.4 control sequences,
 // 5.6 control strings).
 consteval auto transitionsReturningTo(State home) {
+    // A UTF-8 character cut short is dropped in UTF-8 input; in a code page's input its bytes
+    // are the code page's characters, as a lone Latin-1 é (E9h) is.
+    const Action cutShort = home == State::ground ? Action::reread : Action::typeHeldThenReread;
     return std::to_array<Transition>({
         {State::ground, 0x1B, 0x1B, Action::none, State::escape},                   // ESC
         {State::ground, 0x00, 0x7F, Action::typed, home},                           // ASCII, C0 and DEL included
@@ -52,8 +56,13 @@ consteval auto transitionsReturningTo(State home) {
         {State::ground, 0xF0, 0xF4, Action::startCharacter, State::utf8ThreeMore},  // lead of four
         {State::ground, 0x80, 0xFF, Action::drop, home},                            // stray, or never in UTF-8
 
-        {State::groundCodePage, 0x1B, 0x1B, Action::none, State::escape},  // ESC
-        {State::groundCodePage, 0x00, 0xFF, Action::typed, home},          // every other byte is a character
+        // A terminal that draws one byte a cell may still send its keys in UTF-8 (Eterm's é is
+        // C3h A9h): a whole UTF-8 character is that character.
+        {State::groundCodePage, 0x1B, 0x1B, Action::none, State::escape},                   // ESC
+        {State::groundCodePage, 0xC2, 0xDF, Action::startCharacter, State::utf8OneMore},    // lead of two bytes
+        {State::groundCodePage, 0xE0, 0xEF, Action::startCharacter, State::utf8TwoMore},    // lead of three
+        {State::groundCodePage, 0xF0, 0xF4, Action::startCharacter, State::utf8ThreeMore},  // lead of four
+        {State::groundCodePage, 0x00, 0xFF, Action::typed, home},  // every other byte is a character
 
         {State::escape, 0x1B, 0x1B, Action::none, State::escapeEscape},                 // ESC ESC
         {State::escape, '[', '[', Action::startControlSequence, State::sequenceEntry},  // CSI
@@ -108,11 +117,11 @@ consteval auto transitionsReturningTo(State home) {
         {State::singleShift, 0x7F, 0xFF, Action::reread, home},                      // DEL, 8-bit: cut short
 
         {State::utf8ThreeMore, 0x80, 0xBF, Action::continueCharacter, State::utf8TwoMore},  // continuation
-        {State::utf8ThreeMore, 0x00, 0xFF, Action::reread, home},                           // cut short: dropped
+        {State::utf8ThreeMore, 0x00, 0xFF, cutShort, home},                                 // cut short
         {State::utf8TwoMore, 0x80, 0xBF, Action::continueCharacter, State::utf8OneMore},    // continuation
-        {State::utf8TwoMore, 0x00, 0xFF, Action::reread, home},                             // cut short: dropped
+        {State::utf8TwoMore, 0x00, 0xFF, cutShort, home},                                   // cut short
         {State::utf8OneMore, 0x80, 0xBF, Action::finishCharacter, home},                    // the last byte
-        {State::utf8OneMore, 0x00, 0xFF, Action::reread, home},                             // cut short: dropped
+        {State::utf8OneMore, 0x00, 0xFF, cutShort, home},                                   // cut short
 
         // A control byte inside a string is a key typed after Alt+] or Alt+P, not an answer.
         {State::commandString, 0x07, 0x07, Action::endString, home},                // BEL
@@ -219,6 +228,10 @@ void InputSequenceReader::read(std::uint8_t byte, InputSequenceSink& sink) {
         case Action::reread:
             read(byte, sink);
             break;
+        case Action::typeHeldThenReread:
+            typeHeldCharacterBytes(sink);
+            read(byte, sink);
+            break;
         case Action::startCharacter:
             startCharacter(byte);
             break;
@@ -265,6 +278,11 @@ void InputSequenceReader::settle(InputSequenceSink& sink) {
         case State::stringEscape:
             endStringByEscape(sink);
             break;
+        case State::utf8ThreeMore:
+        case State::utf8TwoMore:
+        case State::utf8OneMore:
+            if (home_ == State::groundCodePage) typeHeldCharacterBytes(sink);
+            break;
         default:
             break;
     }
@@ -310,16 +328,28 @@ void InputSequenceReader::startCharacter(std::uint8_t lead) {
     constexpr std::uint8_t PayloadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
     characterLength_ = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
     character_ = lead & PayloadMask[characterLength_];
+    characterBytes_[0] = lead;
+    characterBytesHeld_ = 1;
 }
 
 void InputSequenceReader::continueCharacter(std::uint8_t continuation) {
     character_ = (character_ << 6) | (continuation & 0x3F);
+    characterBytes_[static_cast<std::size_t>(characterBytesHeld_++)] = continuation;
 }
 
 void InputSequenceReader::finishCharacter(std::uint8_t continuation, InputSequenceSink& sink) {
     continueCharacter(continuation);
     // Overlong forms, surrogates and values past U+10FFFF are no characters.
-    if (isValidScalar(character_, characterLength_)) sink.typedCharacter(character_);
+    if (isValidScalar(character_, characterLength_)) {
+        sink.typedCharacter(character_);
+    } else if (home_ == State::groundCodePage) {
+        typeHeldCharacterBytes(sink);
+    }
+}
+
+void InputSequenceReader::typeHeldCharacterBytes(InputSequenceSink& sink) {
+    for (int i = 0; i < characterBytesHeld_; ++i) sink.typedByte(characterBytes_[static_cast<std::size_t>(i)]);
+    characterBytesHeld_ = 0;
 }
 
 }  // namespace zem

@@ -10,6 +10,7 @@
 // rxvt sends it, and an ESC right after a string's body ends the string, as rxvt-unicode ends
 // its answers, when another ESC or nothing follows.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -71,7 +72,7 @@ public:
 
     enum class State : std::uint8_t {
         ground,           // UTF-8 input
-        groundCodePage,   // code page 437 input: every byte is a character
+        groundCodePage,   // code page input: every byte is a character but UTF-8's whole ones
         escape,           // after ESC
         escapeEscape,     // after ESC ESC: two Escapes, or Alt ahead of a sequence
         sequenceEntry,    // after ESC [
@@ -90,8 +91,8 @@ public:
 
     void read(std::uint8_t byte, InputSequenceSink& sink);
     // Ends what is held as if nothing more will come: ESC alone is handed on, ESC with the
-    // byte that starts a sequence is Alt with that byte, a string its ESC ended is handed on;
-    // anything else is dropped.
+    // byte that starts a sequence is Alt with that byte, a string its ESC ended is handed on,
+    // a character begun in a code page's input is its bytes; anything else is dropped.
     void settle(InputSequenceSink& sink);
     // Part of a sequence has come and the rest may follow.
     bool holding() const { return state_ != home_; }
@@ -117,6 +118,8 @@ private:
     void startCharacter(std::uint8_t lead);
     void continueCharacter(std::uint8_t continuation);
     void finishCharacter(std::uint8_t continuation, InputSequenceSink& sink);
+    // The bytes of a character held in a code page's input, as that code page's keys.
+    void typeHeldCharacterBytes(InputSequenceSink& sink);
 
     State home_;
     State state_;
@@ -131,6 +134,8 @@ private:
     // The character being held.
     char32_t character_ = 0;
     int characterLength_ = 0;
+    std::array<std::uint8_t, 4> characterBytes_{};
+    int characterBytesHeld_ = 0;
 };
 
 }  // namespace zem

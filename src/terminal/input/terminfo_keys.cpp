@@ -20,6 +20,8 @@ constexpr std::size_t HeaderShorts = 6;
 constexpr std::size_t MaxTermLength = 255;
 // cup, the standard string that places the cursor.
 constexpr std::size_t CursorAddressIndex = 10;
+// The numbers' index of max_colors (colors).
+constexpr std::size_t ColoursIndex = 13;
 
 constexpr KeyModifiers Plain{};
 constexpr KeyModifiers Shift{.shift = true};
@@ -283,9 +285,11 @@ std::vector<std::string> terminfoDirectories(const TerminfoPlaces& places) {
 namespace {
 
 // The header and the standard sections: the standard strings, the reader left after them and
-// the size of the entry's numbers. None when they are no entry's.
+// the size of the entry's numbers, and the numbers where asked for (negative: absent or
+// cancelled). None when they are no entry's.
 std::optional<std::vector<std::optional<std::string_view>>> readStandardStrings(EntryReader& reader,
-                                                                                std::size_t& numberSize) {
+                                                                                std::size_t& numberSize,
+                                                                                std::vector<long>* numbers = nullptr) {
     const int magic = reader.nextShort();
     if (!reader.good() || (magic != LegacyMagic && magic != WideNumbersMagic)) return std::nullopt;
     numberSize = magic == WideNumbersMagic ? 4 : 2;
@@ -295,7 +299,14 @@ std::optional<std::vector<std::optional<std::string_view>>> readStandardStrings(
     reader.take(nameSize);
     reader.take(booleanCount);
     reader.alignToShort();
-    reader.take(numberCount * numberSize);
+    const auto numberBytes = reader.take(numberCount * numberSize);
+    if (numbers) {
+        for (std::size_t at = 0; at + numberSize <= numberBytes.size(); at += numberSize) {
+            std::uint32_t value = 0;
+            for (std::size_t byte = numberSize; byte-- > 0;) value = value << 8 | numberBytes[at + byte];
+            numbers->push_back(numberSize == 2 ? static_cast<std::int16_t>(value) : static_cast<std::int32_t>(value));
+        }
+    }
     const std::vector<int> offsets = reader.nextShorts(offsetCount);
     const auto table = reader.take(tableSize);
     if (!reader.good()) return std::nullopt;
@@ -361,6 +372,21 @@ std::optional<bool> terminfoPlacesTheCursor(const TerminfoPlaces& places) {
     const auto entry = terminfoEntry(places);
     if (!entry) return std::nullopt;
     return entryPlacesTheCursor(*entry);
+}
+
+std::optional<int> entryColours(std::span<const std::uint8_t> entry) {
+    EntryReader reader(entry);
+    std::size_t numberSize = 0;
+    std::vector<long> numbers;
+    if (!readStandardStrings(reader, numberSize, &numbers)) return std::nullopt;
+    if (ColoursIndex >= numbers.size() || numbers[ColoursIndex] < 0) return std::nullopt;
+    return static_cast<int>(numbers[ColoursIndex]);
+}
+
+std::optional<int> terminfoColours(const TerminfoPlaces& places) {
+    const auto entry = terminfoEntry(places);
+    if (!entry) return std::nullopt;
+    return entryColours(*entry);
 }
 
 }  // namespace zem

@@ -1,7 +1,7 @@
 #pragma once
-// The keys of the terminal's own description, and whether it can place the cursor at all: its
-// compiled terminfo entry, looked for where the environment says and read here without a
-// library, in the legacy format (magic 0432) and the one with 32-bit numbers (01036), with the
+// The keys of the terminal's own description, whether it can place the cursor at all and how
+// many colours it has: its compiled terminfo entry, looked for where the environment says and
+// read here without a library, in the legacy format (magic 0432) and the one with 32-bit numbers (01036), with the
 // extended names that may follow (term(5)). The entry is outside input: every count and offset
 // is checked against the bytes, and a file that cannot be read whole or made sense of gives no
 // keys.
@@ -47,5 +47,11 @@ std::vector<DescribedKey> terminfoKeys(const TerminfoPlaces& places);
 std::optional<bool> entryPlacesTheCursor(std::span<const std::uint8_t> entry);
 // The same of TERM's entry, found as for its keys; none when there is none.
 std::optional<bool> terminfoPlacesTheCursor(const TerminfoPlaces& places);
+
+// How many colours an entry says the terminal has (colors); none when it says nothing, or the
+// bytes are no whole entry.
+std::optional<int> entryColours(std::span<const std::uint8_t> entry);
+// The same of TERM's entry, found as for its keys.
+std::optional<int> terminfoColours(const TerminfoPlaces& places);
 
 }  // namespace zem

@@ -6,14 +6,17 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "terminal/input/terminfo_keys.h"
+
 namespace zem {
 namespace {
 
 // Whether a terminal's palette is set, beside its answer to the palette queries.
 enum class PaletteUse : std::uint8_t {
-    whenAnswered,  // set where the terminal answers the queries
-    always,        // answers for no entry it was not given, yet takes and shows them all
-    never,         // answers, but leaves what is on screen in the old colours, or takes no set
+    whenAnswered,   // set where the terminal answers the queries
+    always,         // answers for no entry it was not given, yet takes and shows them all
+    never,          // answers, but leaves what is on screen in the old colours, or takes no set
+    linuxSequence,  // takes no OSC 4 set, but shows the Linux console's ESC ] P n rr gg bb
 };
 
 // How a terminal's cursor style is put back.
@@ -32,6 +35,7 @@ struct KnownTerminal {
     PaletteUse palette;
     bool directColour;
     CursorBack cursorBack = CursorBack::asReported;
+    KeyDialect keys = KeyDialect::common;
 };
 
 constexpr KnownTerminal KnownTerminals[] = {
@@ -57,6 +61,33 @@ constexpr KnownTerminal KnownTerminals[] = {
     // qterminal 1.2 answers no query but DA2, and takes 0 as a blinking block whatever its
     // settings.
     {"", "0;115;0", PaletteUse::whenAnswered, true, CursorBack::onlyReported},
+    // PuTTY's pterm 0.78 answers one-entry palette queries yet ignores every OSC 4 set; it
+    // shows the Linux palette sequence and 38;2 colours exactly.
+    {"", "0;136;", PaletteUse::linuxSequence, true, CursorBack::asReported, KeyDialect::controlArrowsInOtherMode},
+    // terminology 1.13 answers no palette query and ignores OSC 4 sets; 38;2 it draws exactly.
+    {"terminology", "", PaletteUse::never, true},
+};
+
+// Terminals known by the TERM they set, where their answers tell nothing of their own: st
+// answers neither its name nor DA2. A TERM that ends in '-' matches every TERM that starts
+// with it.
+struct KnownTerm {
+    std::string_view term;
+    int paletteEntriesPerSet;
+    KeyDialect keys;
+    // Draws 38;5 colours exactly, whatever its description's colors says.
+    bool shows256Colours = false;
+};
+
+constexpr KnownTerm KnownTerms[] = {
+    // st 0.9 applies only the first entry of an OSC 4 that sets several.
+    {"st", 1, KeyDialect::editingKeysOutsideKeypadMode},
+    {"st-", 1, KeyDialect::editingKeysOutsideKeypadMode},
+    // Eterm 0.9.6 answers no query but the cursor report. It shows OSC 4 sets, but ignores
+    // OSC 104, so a palette it never reported could not be put back; 38;5 it draws exactly
+    // (its description says colors#8), 38;2 and SGR 90-97 not at all.
+    {"Eterm", DefaultEntriesPerPaletteSet, KeyDialect::common, true},
+    {"Eterm-", DefaultEntriesPerPaletteSet, KeyDialect::common, true},
 };
 
 // Terminals that show 38;2 colours as they are, by the TERM they set.
@@ -94,6 +125,13 @@ const KnownTerminal* knownTerminal(const TerminalAnswers& answers) {
     return known == std::end(KnownTerminals) ? nullptr : known;
 }
 
+const KnownTerm* knownTerm(std::string_view term) {
+    const auto known = std::find_if(std::begin(KnownTerms), std::end(KnownTerms), [&](const KnownTerm& k) {
+        return endsWith(k.term, "-") ? startsWith(term, k.term) : term == k.term;
+    });
+    return known == std::end(KnownTerms) ? nullptr : known;
+}
+
 bool knownForDirectColour(const TerminalEnvironment& environment, const KnownTerminal* known) {
     if (known && known->directColour) return true;
     if (environment.colorTerm == "truecolor" || environment.colorTerm == "24bit") return true;
@@ -106,11 +144,16 @@ bool knownForDirectColour(const TerminalEnvironment& environment, const KnownTer
     std::from_chars(environment.vteVersion.data(), environment.vteVersion.data() + environment.vteVersion.size(), vte);
     if (vte >= FirstDirectColourVte) return true;
     return environment.windowsTerminal || environment.termProgram == "iTerm.app" ||
-           environment.termProgram == "WezTerm" || environment.termProgram == "vscode";
+           environment.termProgram == "WezTerm" || environment.termProgram == "vscode" ||
+           environment.termProgram == "terminology";
 }
 
-bool showsPaletteSets(const TerminalAnswers& answers, const KnownTerminal* known) {
-    const PaletteUse use = known ? known->palette : PaletteUse::whenAnswered;
+bool showsPaletteSets(const TerminalEnvironment& environment, const TerminalAnswers& answers,
+                      const KnownTerminal* known) {
+    // terminology names itself in the environment as well as in its answers.
+    const PaletteUse use = known                                      ? known->palette
+                           : environment.termProgram == "terminology" ? PaletteUse::never
+                                                                      : PaletteUse::whenAnswered;
     const bool answered = std::any_of(answers.palette.begin(), answers.palette.end(),
                                       [](const auto& entry) { return entry.has_value(); });
     return use == PaletteUse::always || (use == PaletteUse::whenAnswered && answered);
@@ -136,7 +179,8 @@ TerminalEnvironment TerminalEnvironment::fromProcess() {
             .termProgram = environmentValue("TERM_PROGRAM"),
             .vteVersion = environmentValue("VTE_VERSION"),
             .windowsTerminal = std::getenv("WT_SESSION") != nullptr,
-            .noColour = !environmentValue("NO_COLOR").empty()};
+            .noColour = !environmentValue("NO_COLOR").empty(),
+            .describedColours = terminfoColours(TerminfoPlaces::fromProcess())};
 }
 
 bool answersQueries(const TerminalEnvironment& environment) { return !startsWith(environment.term, "linux"); }
@@ -149,7 +193,11 @@ TerminalProfile chooseProfile(const TerminalEnvironment& environment, const Term
     profile.altSendsEscapeReset = answers.altSendsEscapeReset;
     profile.ambiguousWide = answers.ambiguousWide.value_or(false);
     const KnownTerminal* known = knownTerminal(answers);
+    const KnownTerm* knownByTerm = knownTerm(environment.term);
     profile.cursorStyle = cursorStyleUse(answers, known);
+    profile.keyDialect = known ? known->keys : knownByTerm ? knownByTerm->keys : KeyDialect::common;
+    profile.paletteEntriesPerSet =
+        knownByTerm && !known ? knownByTerm->paletteEntriesPerSet : DefaultEntriesPerPaletteSet;
     if (environment.noColour) {
         profile.colourMode = ColourMode::none;
         return profile;
@@ -158,14 +206,17 @@ TerminalProfile chooseProfile(const TerminalEnvironment& environment, const Term
     if (startsWith(environment.term, "linux")) {
         profile.colourMode = ColourMode::linuxPalette;
         profile.hasDirectColour = false;
-    } else if (showsPaletteSets(answers, known)) {
+    } else if (known && known->palette == PaletteUse::linuxSequence) {
+        profile.colourMode = ColourMode::linuxPalette;
+    } else if (showsPaletteSets(environment, answers, known)) {
         profile.colourMode = ColourMode::palette;
     } else if (profile.hasDirectColour) {
         profile.colourMode = ColourMode::directColour;
-    } else if (environment.term.find("256") != std::string::npos) {
+    } else if (environment.term.find("256") != std::string::npos || (knownByTerm && knownByTerm->shows256Colours)) {
         profile.colourMode = ColourMode::fixed256;
     } else {
         profile.colourMode = ColourMode::fixed16;
+        profile.brightAsBold = !known && environment.describedColours && *environment.describedColours < 16;
     }
     return profile;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "machine/text_colours.h"
+#include "terminal/input/key_dialect.h"
 #include "terminal/inquiry/inquiry.h"
 
 namespace zem {
@@ -27,6 +28,11 @@ enum class CursorStyleUse : std::uint8_t {
     leftAlone,      // never set: the terminal's default is a style of its own, not the user's
 };
 
+// Terminals built on the vte crate (alacritty) keep only an OSC's first 16 parameters, and drop a
+// palette set whose count is then even, whole: seven entries a set fit every terminal known
+// to take sets of several.
+inline constexpr int DefaultEntriesPerPaletteSet = 7;
+
 struct TerminalEnvironment {
     std::string term{};
     std::string colorTerm{};
@@ -34,6 +40,8 @@ struct TerminalEnvironment {
     std::string vteVersion{};
     bool windowsTerminal = false;  // WT_SESSION
     bool noColour = false;         // NO_COLOR set and not empty: the user asked for no colour
+    // How many colours TERM's description says the terminal has (terminfo colors).
+    std::optional<int> describedColours{};
 
     static TerminalEnvironment fromProcess();
 };
@@ -55,6 +63,14 @@ struct TerminalProfile {
     bool altSendsEscapeReset = false;
     // The terminal draws characters of ambiguous East Asian width two cells wide.
     bool ambiguousWide = false;
+    // The most palette entries one OSC 4 sets (st takes only the first of a set).
+    int paletteEntriesPerSet = DefaultEntriesPerPaletteSet;
+    // In its own 16 colours, bright foregrounds as bold: a terminal whose description says it
+    // has 8 colours, and that nothing it answered makes known, may show SGR 90-97 as the dark
+    // ones (Eterm does) but shows bold as bright.
+    bool brightAsBold = false;
+    // Keys the terminal sends in forms of its own.
+    KeyDialect keyDialect = KeyDialect::common;
 
     friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
 };

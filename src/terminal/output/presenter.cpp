@@ -23,9 +23,6 @@ constexpr char Bell = '\a';
 constexpr std::string_view SetAltSendsEscape = "\x1B[?1036h";
 constexpr std::string_view ResetAltSendsEscape = "\x1B[?1036l";
 constexpr std::string_view StringTerminator = "\x1B\\";
-// The most entries one OSC 4 sets: terminals built on the vte crate (alacritty) keep only an
-// OSC's first 16 parameters, and drop a palette set whose count is then even, whole.
-constexpr int EntriesPerPaletteSet = 7;
 constexpr char HexDigits[] = "0123456789abcdef";
 
 // What of its two colours a glyph lets be seen: a blank only its background, a full block only
@@ -225,7 +222,7 @@ void Presenter::writePalette(const TextPalette& palette, bool all, std::string& 
             appendHexByte(out, rgb.blue);
             continue;
         }
-        if (entriesInSet == EntriesPerPaletteSet) {
+        if (entriesInSet == profile_.paletteEntriesPerSet) {
             out += StringTerminator;
             entriesInSet = 0;
         }
@@ -287,8 +284,8 @@ void Presenter::drawCells(const TextMachine& machine, ColourMode mode, const Tex
     recolouredMask_ = 0;
 }
 
-Presenter::PenColour Presenter::penColourFor(int pcColour, bool foreground, ColourMode mode,
-                                             const TextPalette& palette) {
+Presenter::PenColour Presenter::penColourFor(int pcColour, bool foreground, ColourMode mode, const TextPalette& palette,
+                                             bool brightAsBold) {
     const Rgb24 rgb = rgb24Of(palette[static_cast<std::size_t>(pcColour)]);
     switch (mode) {
         case ColourMode::directColour:
@@ -302,8 +299,13 @@ Presenter::PenColour Presenter::penColourFor(int pcColour, bool foreground, Colo
         case ColourMode::none:
             break;
     }
-    // Bright foregrounds as 90-97, never as bold: bold would change the glyphs.
+    // Bright foregrounds as 90-97, never as bold: bold would change the glyphs. Only where the
+    // terminal shows them no other way, as bold.
     const int ansi = swapPcAnsiColourOrder(pcColour);
+    if (foreground && brightAsBold) {
+        return {ansi < 8 ? PenColour::Kind::notBold : PenColour::Kind::boldBright,
+                static_cast<std::uint32_t>(30 + ansi % 8)};
+    }
     const int code = foreground ? (ansi < 8 ? 30 + ansi : 90 + ansi - 8) : 40 + ansi;
     return {PenColour::Kind::indexed, static_cast<std::uint32_t>(code)};
 }
@@ -311,6 +313,14 @@ Presenter::PenColour Presenter::penColourFor(int pcColour, bool foreground, Colo
 void Presenter::appendPenColour(const PenColour& colour, bool foreground, std::string& out) {
     switch (colour.kind) {
         case PenColour::Kind::indexed:
+            appendNumber(out, static_cast<int>(colour.value));
+            return;
+        case PenColour::Kind::boldBright:
+            out += "1;";
+            appendNumber(out, static_cast<int>(colour.value));
+            return;
+        case PenColour::Kind::notBold:
+            out += "22;";
             appendNumber(out, static_cast<int>(colour.value));
             return;
         case PenColour::Kind::fixed256:
@@ -328,8 +338,9 @@ void Presenter::appendPenColour(const PenColour& colour, bool foreground, std::s
 void Presenter::writePen(const Cell& cell, ColourMode mode, const TextPalette& palette, std::string& out) {
     // Every glyph in the terminal's default colours, which the clear left.
     if (mode == ColourMode::none) return;
-    Pen wanted{penColourFor(foregroundOf(cell.attribute), true, mode, palette),
-               penColourFor(backgroundOf(cell.attribute), false, mode, palette), blinks(cell.attribute)};
+    const bool brightAsBold = mode == ColourMode::fixed16 && profile_.brightAsBold;
+    Pen wanted{penColourFor(foregroundOf(cell.attribute), true, mode, palette, brightAsBold),
+               penColourFor(backgroundOf(cell.attribute), false, mode, palette, brightAsBold), blinks(cell.attribute)};
     // A colour the glyph does not show may stay as the pen has it: a blank keeps the foreground.
     if (pen_ && !showsForeground(cell.character)) wanted.foreground = pen_->foreground;
     if (pen_ && !showsBackground(cell.character)) wanted.background = pen_->background;
@@ -414,11 +425,7 @@ void Presenter::leave(const TextMachine& machine, std::string& out) {
         pen_.reset();
         drawCells(machine, ColourMode::directColour, palette, true, out);
     }
-    if (profile_.colourMode == ColourMode::linuxPalette) {
-        out += "\x1B]R";
-    } else if (setsTerminalPalette() || paletteWritten_) {
-        appendPaletteRestore(profile_, out);
-    }
+    if (setsTerminalPalette() || paletteWritten_) appendPaletteRestore(profile_, out);
     out += ResetRendition;
     // The shell's prompt comes below the picture, never inside it, and the cells it and the
     // cursor may take are the terminal's own: a cursor drawn in a cell's colour stays visible.

@@ -90,7 +90,9 @@ private:
                    std::string& out);
     // One colour of the pen as the terminal was last told it.
     struct PenColour {
-        enum class Kind : std::uint8_t { indexed, fixed256, direct };
+        // A terminal that shows bright foregrounds only as bold gets them as bold (boldBright),
+        // and the dark ones with bold off (notBold).
+        enum class Kind : std::uint8_t { indexed, fixed256, direct, boldBright, notBold };
         Kind kind;
         std::uint32_t value;  // the SGR code, the 256-colour index, or 0xRRGGBB
 
@@ -103,7 +105,8 @@ private:
 
         friend bool operator==(const Pen&, const Pen&) = default;
     };
-    static PenColour penColourFor(int pcColour, bool foreground, ColourMode mode, const TextPalette& palette);
+    static PenColour penColourFor(int pcColour, bool foreground, ColourMode mode, const TextPalette& palette,
+                                  bool brightAsBold);
     static void appendPenColour(const PenColour& colour, bool foreground, std::string& out);
     void writePen(const Cell& cell, ColourMode mode, const TextPalette& palette, std::string& out);
     void writeGlyph(std::uint8_t character, std::string& out);

@@ -7,11 +7,17 @@ namespace {
 
 constexpr std::string_view StringTerminator = "\x1B\\";
 constexpr std::string_view ResetPalette = "\x1B]104";
+// The Linux console's palette reset, which PuTTY takes too; it asks for no colours back.
+constexpr std::string_view ResetLinuxPalette = "\x1B]R";
 constexpr std::string_view DefaultCursorStyle = "\x1B[0 q";
 
 }  // namespace
 
 void appendPaletteRestore(const TerminalProfile& profile, std::string& out) {
+    if (profile.colourMode == ColourMode::linuxPalette) {
+        out += ResetLinuxPalette;
+        return;
+    }
     std::string unreported;
     int unreportedCount = 0;
     for (int entry = 0; entry < TextColourCount; ++entry) {

@@ -10,7 +10,8 @@
 namespace zem {
 
 // Every text colour's entry as reported; those that were not reported (or not in a form that
-// can be sent back) reset to the terminal's own.
+// can be sent back) reset to the terminal's own. Where the palette was set by the Linux
+// sequence, the whole palette goes back by its reset.
 void appendPaletteRestore(const TerminalProfile& profile, std::string& out);
 
 // The style as the terminal reported it, else the terminal's own default (the user's style),

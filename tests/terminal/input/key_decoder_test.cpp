@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "terminal/input/input_decoder.h"
 
 namespace zem {
@@ -391,6 +393,39 @@ TEST(KeyDecoder, AnOverlongStringIsDropped) {
     EXPECT_TRUE(out.replies.empty());
     EXPECT_EQ(keysOf(out), "z");
 }
+
+struct CodePageUtf8Case {
+    const char* what;
+    std::string sent;
+    TextEncoding encoding;
+    std::string keys;
+
+    friend void PrintTo(const CodePageUtf8Case& c, std::ostream* os) { *os << c.what; }
+};
+
+// A terminal that draws one byte a cell may send its keys in UTF-8 (Eterm does): a whole
+// UTF-8 character is that character, and anything else is the code page's bytes.
+const CodePageUtf8Case CodePageUtf8Cases[] = {
+    {"a whole UTF-8 e acute", "\xC3\xA9", TextEncoding::singleByte, "\x82"},
+    {"a whole UTF-8 e acute in code page 437", "\xC3\xA9", TextEncoding::codePage437, "\x82"},
+    {"a three-byte character", "\xE2\x96\x88", TextEncoding::singleByte, "\xDB"},
+    {"a Latin-1 e acute alone", "\xE9", TextEncoding::singleByte, "\xE9"},
+    {"a Latin-1 e acute and a letter", "\xE9x", TextEncoding::singleByte, "\xE9x"},
+    {"a character cut short by a key", "\xE9\xA9\x1B[A", TextEncoding::singleByte, "\xE9\xA9" + extended('\x48')},
+    {"an overlong form", "\xE0\x80\x80", TextEncoding::singleByte, "\xE0\x80\x80"},
+    {"a character of no code page 437 glyph", "\xE2\x82\xAC", TextEncoding::singleByte, ""},
+    {"UTF-8 input still drops what is cut short", "\xE9x", TextEncoding::utf8, "x"},
+};
+
+class CodePageInput : public ::testing::TestWithParam<CodePageUtf8Case> {};
+
+TEST_P(CodePageInput, TakesWholeUtf8CharactersAndEveryOtherByteAsItsCharacter) {
+    const CodePageUtf8Case& c = GetParam();
+    EXPECT_EQ(decodeAll(c.sent, c.encoding), c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, CodePageInput, ::testing::ValuesIn(CodePageUtf8Cases),
+                         test_support::NamedAfter<&CodePageUtf8Case::what>{});
 
 TEST(KeyDecoder, CodePageInputTakesEveryByteAsItsCharacter) {
     EXPECT_EQ(decodeAll("\x82\x9C\xA4\xFF", TextEncoding::codePage437), "\x82\x9C\xA4\xFF");

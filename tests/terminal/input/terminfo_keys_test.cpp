@@ -261,6 +261,42 @@ TEST(TerminfoEntry, SaysWhetherItPlacesTheCursor) {
     EXPECT_EQ(entryPlacesTheCursor(Bytes{0x1A, 0x01, 0x05}), std::nullopt) << "no whole entry";
 }
 
+struct ColoursCase {
+    const char* what;
+    bool wideNumbers;
+    std::vector<int> numbers;  // cols, it, lines, lh, lm, xmc, pb, vt, wsl, nlab, lh, lw, ma, colors
+    std::optional<int> colours;
+
+    friend void PrintTo(const ColoursCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const ColoursCase ColoursCases[] = {
+    {"eight colours", false, {80, 8, 24, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 8}, 8},
+    {"256 colours in 32-bit numbers", true, {80, 8, 24, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 256}, 256},
+    {"16 million colours need 32 bits",
+     true,
+     {80, 8, 24, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0x1000000},
+     0x1000000},
+    {"colors absent", false, {80, 8, 24, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, std::nullopt},
+    {"colors cancelled", false, {80, 8, 24, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -2}, std::nullopt},
+    {"fewer numbers than colors's place", false, {80, 8, 24}, std::nullopt},
+};
+
+class TerminfoColours : public ::testing::TestWithParam<ColoursCase> {};
+
+TEST_P(TerminfoColours, AreTheEntrysNumberOfColours) {
+    const ColoursCase& c = GetParam();
+    Entry entry = legacyEntryWithKeys();
+    entry.wideNumbers = c.wideNumbers;
+    entry.numbers = c.numbers;
+    EXPECT_EQ(entryColours(entry.bytes()), c.colours);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, TerminfoColours, ::testing::ValuesIn(ColoursCases),
+                         test_support::NamedAfter<&ColoursCase::what>{});
+
+TEST(TerminfoEntry, NoWholeEntryHasNoColours) { EXPECT_EQ(entryColours(Bytes{0x1A, 0x01, 0x05}), std::nullopt); }
+
 TEST(TerminfoEntry, AnEntryWithWideNumbersGivesTheKeysOfItsExtendedNames) {
     EXPECT_EQ(keysOfTerminfoEntry(WideEntryBytes), WideEntryKeys);
 }

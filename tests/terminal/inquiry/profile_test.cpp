@@ -125,6 +125,140 @@ TEST_P(TerminalProfileChoice, FollowsTheAnswersThenTheEnvironment) {
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalProfileChoice, ::testing::ValuesIn(ProfileCases),
                          test_support::NamedAfter<&ProfileCase::what>{});
 
+// Terminals known by their answers or their TERM for how they take palette sets and send keys.
+struct KnownTerminalCase {
+    const char* what;
+    TerminalEnvironment environment;
+    TerminalAnswers answers;
+    ColourMode mode;
+    int entriesPerSet;
+    KeyDialect keys;
+
+    friend void PrintTo(const KnownTerminalCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const KnownTerminalCase KnownTerminalCases[] = {
+    {"pterm answers one palette entry but takes only the Linux sequence",
+     {.term = "xterm"},
+     answered(true, "", "0;136;0"),
+     ColourMode::linuxPalette,
+     DefaultEntriesPerPaletteSet,
+     KeyDialect::controlArrowsInOtherMode},
+    {"pterm with TERM=putty-256color",
+     {.term = "putty-256color"},
+     answered(true, "", "0;136;0"),
+     ColourMode::linuxPalette,
+     DefaultEntriesPerPaletteSet,
+     KeyDialect::controlArrowsInOtherMode},
+    {"another terminal of DA2 kind 0 keeps the common forms",
+     {.term = "xterm"},
+     answered(true, "", "0;1700;1"),
+     ColourMode::palette,
+     DefaultEntriesPerPaletteSet,
+     KeyDialect::common},
+    {"st by its TERM",
+     {.term = "st-256color"},
+     answered(true),
+     ColourMode::palette,
+     1,
+     KeyDialect::editingKeysOutsideKeypadMode},
+    {"st of 8 colours",
+     {.term = "st"},
+     answered(true),
+     ColourMode::palette,
+     1,
+     KeyDialect::editingKeysOutsideKeypadMode},
+    {"a TERM that only begins with st",
+     {.term = "stterm-like"},
+     answered(true),
+     ColourMode::palette,
+     DefaultEntriesPerPaletteSet,
+     KeyDialect::common},
+    {"tmux inside st answers for itself",
+     {.term = "st-256color"},
+     answered(false, "tmux 3.3a", "84;0;0"),
+     ColourMode::palette,
+     DefaultEntriesPerPaletteSet,
+     KeyDialect::common},
+    // It answers nothing but the cursor report, and its description says 8 colours.
+    {"Eterm by its TERM",
+     {.term = "Eterm", .describedColours = 8},
+     {},
+     ColourMode::fixed256,
+     DefaultEntriesPerPaletteSet,
+     KeyDialect::common},
+    {"Eterm's colour TERM",
+     {.term = "Eterm-color", .describedColours = 8},
+     {},
+     ColourMode::fixed256,
+     DefaultEntriesPerPaletteSet,
+     KeyDialect::common},
+    {"terminology by its name",
+     {.term = "xterm-256color"},
+     answered(false, "terminology 1.13.0", "61;337;0"),
+     ColourMode::directColour,
+     DefaultEntriesPerPaletteSet,
+     KeyDialect::common},
+    // Over a link that passes no answer, its TERM_PROGRAM still tells.
+    {"terminology by TERM_PROGRAM alone",
+     {.term = "xterm-256color", .termProgram = "terminology"},
+     {},
+     ColourMode::directColour,
+     DefaultEntriesPerPaletteSet,
+     KeyDialect::common},
+    {"terminology's TERM_PROGRAM outweighs a palette answer",
+     {.term = "xterm-256color", .termProgram = "terminology"},
+     answered(true),
+     ColourMode::directColour,
+     DefaultEntriesPerPaletteSet,
+     KeyDialect::common},
+};
+
+class KnownTerminalChoice : public ::testing::TestWithParam<KnownTerminalCase> {};
+
+TEST_P(KnownTerminalChoice, TakesItsPaletteSetsAndKeysAsItDoes) {
+    const KnownTerminalCase& c = GetParam();
+    const TerminalProfile profile = chooseProfile(c.environment, c.answers);
+    EXPECT_EQ(profile.colourMode, c.mode);
+    EXPECT_EQ(profile.paletteEntriesPerSet, c.entriesPerSet);
+    EXPECT_EQ(profile.keyDialect, c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, KnownTerminalChoice, ::testing::ValuesIn(KnownTerminalCases),
+                         test_support::NamedAfter<&KnownTerminalCase::what>{});
+
+struct BrightAsBoldCase {
+    const char* what;
+    TerminalEnvironment environment;
+    TerminalAnswers answers;
+    bool brightAsBold;
+
+    friend void PrintTo(const BrightAsBoldCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const BrightAsBoldCase BrightAsBoldCases[] = {
+    {"eight colours described, nothing answered", {.term = "rxvt", .describedColours = 8}, {}, true},
+    // Eterm draws 38;5 colours, and gets those.
+    {"Eterm", {.term = "Eterm", .describedColours = 8}, {}, false},
+    {"sixteen colours described", {.term = "xterm-16color", .describedColours = 16}, {}, false},
+    {"no description", {.term = "unknown"}, {}, false},
+    {"GNU screen is known by its answers",
+     {.term = "screen", .describedColours = 8},
+     answered(false, "", "83;40900;0"),
+     false},
+    {"eight colours described, but the palette shown", {.term = "xterm", .describedColours = 8}, answered(true), false},
+};
+
+class BrightAsBoldChoice : public ::testing::TestWithParam<BrightAsBoldCase> {};
+
+TEST_P(BrightAsBoldChoice, OnlyWhereEightColoursAreAllTheTerminalIsKnownFor) {
+    const BrightAsBoldCase& c = GetParam();
+    EXPECT_EQ(chooseProfile(c.environment, c.answers).brightAsBold, c.brightAsBold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, BrightAsBoldChoice, ::testing::ValuesIn(BrightAsBoldCases),
+                         test_support::NamedAfter<&BrightAsBoldCase::what>{});
+
 TEST(TerminalProfile, KeepsWhatIsToBePutBackAsTheTerminalReportedIt) {
     TerminalAnswers answers = answered(true);
     answers.palette[15] = "#ffffff";

@@ -139,6 +139,37 @@ TEST_F(PresenterTest, OneChangedCellIsOneMoveOnePenOneGlyph) {
     EXPECT_EQ(frame(presenter, 300), "\x1B[3;8H \x1B[32m\u2588\x1B[1;1H");
 }
 
+struct BrightForegroundCase {
+    const char* what;
+    ColourMode mode;
+    bool brightAsBold;
+    std::string frame;
+
+    friend void PrintTo(const BrightForegroundCase& c, std::ostream* os) { *os << c.what; }
+};
+
+// Yellow (bright) on blue, then green (dark) on blue.
+const BrightForegroundCase BrightForegroundCases[] = {
+    {"as 90-97", ColourMode::fixed16, false, "\x1B[3;5H\x1B[93;44mA\x1B[32mB\x1B[1;1H"},
+    {"as bold where only bold shows them", ColourMode::fixed16, true, "\x1B[3;5H\x1B[1;33;44mA\x1B[22;32mB\x1B[1;1H"},
+    {"as 90-97 where the palette is set", ColourMode::palette, true, "\x1B[3;5H\x1B[93;44mA\x1B[32mB\x1B[1;1H"},
+};
+
+class BrightForeground : public PresenterTest, public ::testing::WithParamInterface<BrightForegroundCase> {};
+
+TEST_P(BrightForeground, ShowsAsTheTerminalShowsIt) {
+    const BrightForegroundCase& c = GetParam();
+    TerminalProfile profile = profileFor(c.mode);
+    profile.brightAsBold = c.brightAsBold;
+    Presenter presenter = settled(profile);
+    machine.screen().setCell(5, 3, {'A', 0x1E});
+    machine.screen().setCell(6, 3, {'B', 0x12});
+    EXPECT_EQ(frame(presenter, 100), c.frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BrightForeground, ::testing::ValuesIn(BrightForegroundCases),
+                         test_support::NamedAfter<&BrightForegroundCase::what>{});
+
 TEST_F(PresenterTest, GlyphsAreCodePage437InUtf8) {
     Presenter presenter = settled(profileFor(ColourMode::palette));
     const std::uint8_t glyphs[] = {0x00, 0x01, 0x1B, 0x7F, 0xB0, 0xDB, 0xFF};
