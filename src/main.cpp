@@ -70,9 +70,8 @@ zem::RunEnd runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbo
     } catch (const zem::ApplicationSizeLimitReached&) {
         return endedEarly({.status = zem::limitReachedStatus(), .limit = zem::EndingLimit::size});
     } catch (const zem::SessionLimitReached& reached) {
-        const zem::EndingLimit limit = reached.limit == zem::SessionLimitReached::Limit::idle
-                                           ? zem::EndingLimit::idle
-                                           : zem::EndingLimit::session;
+        const zem::EndingLimit limit =
+            reached.limit == zem::SessionLimitReached::Limit::idle ? zem::EndingLimit::idle : zem::EndingLimit::session;
         return endedEarly({.status = zem::limitReachedStatus(), .limit = limit});
     } catch (const std::bad_alloc&) {
         // Ended like a signal: what was typed is written out and the terminal put back first.
@@ -88,8 +87,8 @@ zem::RunEnd runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbo
 // they come from it. The terminal is taken (raw mode, the keys typed before it handed on) as
 // the console starts, the first thing the run does.
 zem::RunEnd runOnTerminal(const zem::ConsoleChoice& choice, int screenFd, zem::PreparedApplicationFile file,
-                          std::optional<zem::TextEncoding> encoding, zem::SignalInbox& signals,
-                          const RunBounds& bounds, bool served) {
+                          std::optional<zem::TextEncoding> encoding, zem::SignalInbox& signals, const RunBounds& bounds,
+                          bool served) {
     std::setlocale(LC_CTYPE, "");
     const int keyboardFd = choice.keysFromTerminal ? STDIN_FILENO : -1;
     // The terminal's description of its keys matters only where they are read from it.

@@ -54,8 +54,7 @@ SpoolFileNamed nameSpoolFile(int fd, const SpoolPlace& place) {
             return {0, std::move(name)};
         error = errno;
         // No /proc: the descriptor itself, which needs a privilege the user may not have.
-        if (error == ENOENT &&
-            ::linkat(fd, "", place.directoryFd, name.c_str(), AT_EMPTY_PATH) == 0) {
+        if (error == ENOENT && ::linkat(fd, "", place.directoryFd, name.c_str(), AT_EMPTY_PATH) == 0) {
             return {0, std::move(name)};
         }
         if (error == ENOENT) error = errno;

@@ -71,8 +71,7 @@ inline constexpr int ExitWrongArguments = 2;
 // The arguments after the program's name: what they ask for, or the first not understood.
 // Every argument is looked at before any is acted on.
 using ReadCommandLine = std::variant<CommandLine, UnknownArgument, UnknownEncoding, WrongValue, OnlyWithSpool>;
-ReadCommandLine readCommandLine(
-    std::span<const std::string_view> arguments);
+ReadCommandLine readCommandLine(std::span<const std::string_view> arguments);
 
 struct CommandLineAnswer {
     std::optional<int> exitStatus;  // the program ends here, with this status

@@ -1,5 +1,6 @@
 #include "program/messages.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -57,6 +58,10 @@ std::string valueTaken(std::string_view option) {
         if (words.option == option) return std::string(words.takes);
     }
     return "a value";
+}
+
+std::string secondsWords(std::chrono::seconds seconds) {
+    return std::to_string(seconds.count()) + (seconds.count() == 1 ? " second" : " seconds");
 }
 
 std::string keptWords(bool kept) {
@@ -210,10 +215,10 @@ std::string sessionLimitMessage(EndingLimit limit, const SpoolSettings& spool, b
             why = "the application reached its limit of " + std::to_string(spool.sizeLimit) + " bytes";
             break;
         case EndingLimit::idle:
-            why = "no key came for " + std::to_string(spool.idleLimit.count()) + " seconds";
+            why = "no key came for " + secondsWords(spool.idleLimit);
             break;
         case EndingLimit::session:
-            why = "the session's " + std::to_string(spool.sessionLimit.count()) + " seconds are up";
+            why = "the session's time of " + secondsWords(spool.sessionLimit) + " is up";
             break;
     }
     return "zemapp: the session ended early: " + why + "; " + keptWords(kept) + "\n";
