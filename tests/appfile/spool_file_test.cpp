@@ -152,8 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SizeLimit,
                                            // LF is written as CR LF: two bytes, both or neither.
                                            SizeCase{"a line end that does not fit", 5, "abcd\n", "abcd", true},
                                            SizeCase{"a line end that fits", 6, "abcd\n", "abcd\r\n", false},
-                                           SizeCase{"none", 0, std::string(5000, 'z'), std::string(5000, 'z'),
-                                                    false}),
+                                           SizeCase{"none", 0, std::string(5000, 'z'), std::string(5000, 'z'), false}),
                          test_support::NamedAfter<&SizeCase::what>{});
 
 }  // namespace

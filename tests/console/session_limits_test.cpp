@@ -35,7 +35,8 @@ struct LimitCase {
 
 class SessionLimitTest : public ::testing::TestWithParam<LimitCase> {
 protected:
-    SessionLimitTest() : keys(keyPipe.readEnd()), output(outputPipe.writeEnd()), console(keys, output, signals, waiter) {}
+    SessionLimitTest()
+        : keys(keyPipe.readEnd()), output(outputPipe.writeEnd()), console(keys, output, signals, waiter) {}
 
     TestPipe keyPipe;
     TestPipe outputPipe;

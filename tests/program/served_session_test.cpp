@@ -48,8 +48,9 @@ struct Record {
 
 // The sysop's line, on standard error (the terminal here), once the terminal is put back.
 std::optional<Record> recordIn(const std::string& written) {
-    static const std::regex line("zemapp: session start=[0-9]{8}T[0-9]{6}Z end=[0-9]{8}T[0-9]{6}Z file=(\\S+) "
-                                 "bytes=([0-9]+) ended=(\\S+) peer=(\\S+) uid=[0-9]+\r\n$");
+    static const std::regex line(
+        "zemapp: session start=[0-9]{8}T[0-9]{6}Z end=[0-9]{8}T[0-9]{6}Z file=(\\S+) "
+        "bytes=([0-9]+) ended=(\\S+) peer=(\\S+) uid=[0-9]+\r\n$");
     std::smatch found;
     if (!std::regex_search(written, found, line)) return std::nullopt;
     return Record{found[1], found[2], found[3], found[4]};
@@ -88,27 +89,23 @@ TEST_P(ServedSession, LeavesOneFileOrNoneAndOneRecordLine) {
     const ServedCase& c = GetParam();
     std::vector<std::string> arguments = {"--spool", spool.path().string(), "--record", "stderr"};
     arguments.insert(arguments.end(), c.limits.begin(), c.limits.end());
-    const auto result = test_support::runOnTerminal({.program = program,
-                                                     .arguments = arguments,
-                                                     .directory = home.path(),
-                                                     .keys = c.keys,
-                                                     .childSetup =
-                                                         [&c] {
-                                                             // Whatever the server's umask, the
-                                                             // reviewers' group reads the file.
-                                                             ::umask(077);
-                                                             ::unsetenv("SSH_CONNECTION");
-                                                             ::unsetenv("REMOTEHOST");
-                                                             if (c.sshConnection)
-                                                                 ::setenv("SSH_CONNECTION", c.sshConnection, 1);
-                                                             if (c.remoteHost) ::setenv("REMOTEHOST", c.remoteHost, 1);
-                                                         }});
+    const auto result = test_support::runOnTerminal(
+        {.program = program, .arguments = arguments, .directory = home.path(), .keys = c.keys, .childSetup = [&c] {
+             // Whatever the server's umask, the
+             // reviewers' group reads the file.
+             ::umask(077);
+             ::unsetenv("SSH_CONNECTION");
+             ::unsetenv("REMOTEHOST");
+             if (c.sshConnection) ::setenv("SSH_CONNECTION", c.sshConnection, 1);
+             if (c.remoteHost) ::setenv("REMOTEHOST", c.remoteHost, 1);
+         }});
     EXPECT_EQ(result.exitStatus, c.exitStatus);
     EXPECT_TRUE(result.modesAsFound);
     EXPECT_TRUE(filesIn(home.path()).empty()) << "no ZEM.APP, no copy, no lock where the program runs";
     const std::vector<std::filesystem::path> files = filesIn(spool.path());
     const std::optional<Record> record = recordIn(result.written);
-    ASSERT_TRUE(record) << "no record line at the end of: " << result.written.substr(result.written.size() > 600 ? result.written.size() - 600 : 0);
+    ASSERT_TRUE(record) << "no record line at the end of: "
+                        << result.written.substr(result.written.size() > 600 ? result.written.size() - 600 : 0);
     EXPECT_EQ(record->ended, c.ended);
     EXPECT_EQ(record->peer, c.peer);
     EXPECT_NE(result.written.find(c.told), std::string::npos) << c.told;
@@ -135,8 +132,16 @@ const std::string Kept = "the answers typed so far are kept";
 INSTANTIATE_TEST_SUITE_P(
     Cases, ServedSession,
     ::testing::Values(
-        ServedCase{"a complete application", {}, "x" + std::string(27, '\r'), 0, fileFor("x"), Complete,
-                   "complete", "192.0.2.7 51234 192.0.2.1 22", "ignored.example", "192.0.2.7"},
+        ServedCase{"a complete application",
+                   {},
+                   "x" + std::string(27, '\r'),
+                   0,
+                   fileFor("x"),
+                   Complete,
+                   "complete",
+                   "192.0.2.7 51234 192.0.2.1 22",
+                   "ignored.example",
+                   "192.0.2.7"},
         // A telnet client ends each line with CR NUL or CR LF; the file holds one Enter each.
         ServedCase{"Enter as CR NUL",
                    {},
@@ -148,10 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr,
                    "bbs.example",
                    "bbs.example"},
-        ServedCase{"Enter as CR LF", {}, "xquill" + repeated("\r\n", 27), 0, fileFor("xquill"), Complete,
-                   "complete"},
-        ServedCase{"no key during the title", {"--idle-limit", "1"}, "", 3, std::nullopt,
-                   "no key came for 1 second; " + NothingKept, "idle-limit"},
+        ServedCase{"Enter as CR LF", {}, "xquill" + repeated("\r\n", 27), 0, fileFor("xquill"), Complete, "complete"},
+        ServedCase{"no key during the title",
+                   {"--idle-limit", "1"},
+                   "",
+                   3,
+                   std::nullopt,
+                   "no key came for 1 second; " + NothingKept,
+                   "idle-limit"},
         ServedCase{"no key after the first answer began",
                    {"--idle-limit", "1"},
                    "xab",
@@ -160,17 +169,22 @@ INSTANTIATE_TEST_SUITE_P(
                    fileFor("xab").substr(0, fileFor("xab").find("ab") + 2),
                    "no key came for 1 second; " + Kept,
                    "idle-limit"},
-        ServedCase{"the session's time", {"--session-limit", "1", "--idle-limit", "0"}, "", 3, std::nullopt,
-                   "the session's time of 1 second is up; " + NothingKept, "session-limit"},
-        // A bot that types without end: the file stops at the bound, the run ends there.
-        ServedCase{"a flood of keys",
-                   {"--size-limit", "2000"},
-                   "x" + repeated("a\x7f", 2000),
+        ServedCase{"the session's time",
+                   {"--session-limit", "1", "--idle-limit", "0"},
+                   "",
                    3,
-                   (fileFor("x").substr(0, fileFor("x").find("handle     : ") + 13) + repeated("a\b", 2000))
-                       .substr(0, 2000),
-                   "the application reached its limit of 2000 bytes; " + Kept,
-                   "size-limit"}),
+                   std::nullopt,
+                   "the session's time of 1 second is up; " + NothingKept,
+                   "session-limit"},
+        // A bot that types without end: the file stops at the bound, the run ends there.
+        ServedCase{
+            "a flood of keys",
+            {"--size-limit", "2000"},
+            "x" + repeated("a\x7f", 2000),
+            3,
+            (fileFor("x").substr(0, fileFor("x").find("handle     : ") + 13) + repeated("a\b", 2000)).substr(0, 2000),
+            "the application reached its limit of 2000 bytes; " + Kept,
+            "size-limit"}),
     test_support::NamedAfter<&ServedCase::what>{});
 
 }  // namespace
