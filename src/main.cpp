@@ -77,7 +77,7 @@ zem::RunEnd runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbo
         // Ended like a signal: what was typed is written out and the terminal put back first.
         closeApplicationFile(run.file);
         console.finish();
-        zem::RunEnd end{zem::reportOutOfMemory(), std::nullopt};
+        zem::RunEnd end{zem::reportOutOfMemory(served), std::nullopt};
         end.outOfMemory = true;
         return withFile(end, run.file);
     }

@@ -190,7 +190,8 @@ std::optional<std::string> runOutcomeMessage(const RunOutcome& outcome, bool ser
     return std::nullopt;
 }
 
-std::string outOfMemoryMessage() {
+std::string outOfMemoryMessage(bool served) {
+    if (served) return "zemapp: out of memory; " + keptWords(true) + "\n";
     return "zemapp: out of memory; what was typed so far is in " + std::string(ApplicationFileName) + "\n";
 }
 

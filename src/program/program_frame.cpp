@@ -128,8 +128,8 @@ int reportOutcome(const RunOutcome& outcome, bool served) {
 
 int limitReachedStatus() { return ExitLimitReached; }
 
-int reportOutOfMemory() {
-    writeStandardError(outOfMemoryMessage());
+int reportOutOfMemory(bool served) {
+    writeStandardError(outOfMemoryMessage(served));
     return ExitOutOfMemory;
 }
 

@@ -72,7 +72,7 @@ int reportOutcome(const RunOutcome& outcome, bool served = false);
 
 // That the memory ran out during the run, said once the file is written out and the terminal
 // put back; gives the exit status.
-int reportOutOfMemory();
+int reportOutOfMemory(bool served = false);
 
 // The program's last words, after the run's own: that the run did not finish, the name the
 // application ZEM.APP held is kept under (none when empty), and, after a complete run whose

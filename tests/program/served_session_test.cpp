@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/case_names.h"
@@ -154,6 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "bbs.example",
                    "bbs.example"},
         ServedCase{"Enter as CR LF", {}, "xquill" + repeated("\r\n", 27), 0, fileFor("xquill"), Complete, "complete"},
+        // A BBS client that speaks code page 437, on a port of its own: its byte 89h is the
+        // e with diaeresis, recorded as it came.
+        ServedCase{"a code page 437 client",
+                   {"--encoding", "cp437"},
+                   "xq\x89\r" + std::string(26, '\r'),
+                   0,
+                   fileFor("xq\x89"),
+                   Complete,
+                   "complete"},
         ServedCase{"no key during the title",
                    {"--idle-limit", "1"},
                    "",
@@ -186,6 +198,29 @@ INSTANTIATE_TEST_SUITE_P(
             "the application reached its limit of 2000 bytes; " + Kept,
             "size-limit"}),
     test_support::NamedAfter<&ServedCase::what>{});
+
+class ServedSessionEndedTest : public test_support::BuiltProgramTest {
+protected:
+    TempDirectory home;
+    TempDirectory spool;
+};
+
+// The applicant gone while the title plays (the connection dropped, as SIGHUP): no file, and
+// the record says so.
+TEST_F(ServedSessionEndedTest, ByAHangUpDuringTheTitleLeavesNoFile) {
+    const auto result =
+        test_support::runOnTerminal(program, home.path(),
+                                    {.arguments = {"--spool", spool.path().string(), "--record", "stderr"},
+                                     .signal = std::make_pair(SIGHUP, std::chrono::milliseconds(300))});
+    EXPECT_EQ(result.exitStatus, 128 + SIGHUP);
+    EXPECT_TRUE(filesIn(spool.path()).empty());
+    EXPECT_TRUE(filesIn(home.path()).empty());
+    const std::optional<Record> record = recordIn(result.written);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->ended, "SIGHUP");
+    EXPECT_EQ(record->file, "-");
+    EXPECT_NE(result.written.find("zemapp: ended early by SIGHUP; " + NothingKept), std::string::npos);
+}
 
 }  // namespace
 }  // namespace zem
