@@ -145,11 +145,12 @@ int finishProgram(const RunEnd& end, std::string_view previousKeptAs, bool scree
 }
 
 int finishServedSession(const RunEnd& end, const SpoolSettings& spool, std::time_t started) {
+    // A write that failed was said already; what was written before it is kept all the same.
     const bool kept = !end.fileName.empty();
     if (end.limit) {
-        writeStandardError(sessionLimitMessage(*end.limit, spool, kept && end.fileWhole));
+        writeStandardError(sessionLimitMessage(*end.limit, spool, kept));
     } else if (end.endingSignal) {
-        writeStandardError(servedEarlyEndMessage(*end.endingSignal, kept && end.fileWhole));
+        writeStandardError(servedEarlyEndMessage(*end.endingSignal, kept));
     } else if (end.status == ExitComplete) {
         writeStandardError(servedCompleteMessage());
     }

@@ -31,7 +31,8 @@ struct ProgramStart {
 
 // What comes before the signals are watched: the arguments answered, closed standard
 // descriptors filled (so that the signal pipe cannot take their numbers), a standard input that
-// cannot be read refused, write signals made results. A failure is reported on standard error.
+// cannot be read refused (for a served run, one that is no terminal), write signals made results. A failure is reported
+// on standard error.
 struct ProgramOpening {
     std::optional<int> exitStatus;           // the program ends here, with this status
     std::optional<TextEncoding> encoding{};  // the terminal's, where the command line says
@@ -41,9 +42,9 @@ ProgramOpening openProgram(int argc, char* argv[]);
 
 // With the signals watched from here on, in order: the inbox's own failure reported, the
 // console chosen (a terminal the screen cannot be drawn on refused), ZEM.APP locked and made
-// ready. An ending signal that comes before ZEM.APP is emptied ends the program with nothing
-// changed; one that comes later ends the run at its first wait. A failure is reported on
-// standard error.
+// ready, or for a served run the spool directory opened and its file made there without a name. An ending signal that
+// comes before ZEM.APP is emptied ends the program with nothing changed; one that comes later ends the run at its first
+// wait. A failure is reported on standard error.
 ProgramStart startProgram(const ProgramOpening& opening, SignalInbox& signals);
 
 // A served session's bound that ended its run.
