@@ -252,6 +252,8 @@ std::string sessionEndOutOfMemoryWords() { return "out-of-memory"; }
 std::string sessionEndCompleteWords() { return "complete"; }
 std::string sessionEndFileFailedWords() { return "file-failed"; }
 
+std::string sessionRecordMessage(std::string_view line) { return "zemapp: " + std::string(line) + "\n"; }
+
 std::string sessionRecordLine(const SessionRecord& record) {
     const auto orDash = [](const std::string& text) { return text.empty() ? std::string("-") : text; };
     return "session start=" + utcTime(record.started) + " end=" + utcTime(record.ended) +

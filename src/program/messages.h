@@ -124,5 +124,7 @@ std::string sessionEndFileFailedWords();
 // "session start=20261231T054700Z end=20261231T055213Z file=20261231T054700Z-4242-0badf00d.app
 // bytes=1834 ended=complete peer=192.0.2.7 uid=1001", "-" for a file or a peer not known.
 std::string sessionRecordLine(const SessionRecord& record);
+// The line as standard error has it: "zemapp: session ...".
+std::string sessionRecordMessage(std::string_view line);
 
 }  // namespace zem
