@@ -134,6 +134,6 @@ int main(int argc, char* argv[]) {
     const zem::RunEnd end = screenOnTerminal ? runOnTerminal(start.console, start.screenFd, std::move(start.file),
                                                              start.encoding, signals, boundsOf(start.spool), served)
                                              : runOnByteStreams(std::move(start.file), signals);
-    if (served) return zem::finishServedSession(end, *start.spool, start.spoolPlace.started);
+    if (served) return zem::finishServedSession(end, *start.spool, start.spoolPlace.started, start.screenFd);
     return zem::finishProgram(end, previousKeptAs, screenOnTerminal);
 }

@@ -82,10 +82,10 @@ int reportOutOfMemory(bool served = false);
 // exit status.
 int finishProgram(const RunEnd& end, std::string_view previousKeptAs, bool screenOnTerminal);
 
-// A served run's last words to the applicant, on standard error once the terminal is put back:
+// A served run's last words to the applicant, on the terminal once it is put back:
 // how it ended and whether anything was kept, nothing of where. Then the sysop's one line for
 // the session, where the command line sends it. Gives back the run's exit status.
-int finishServedSession(const RunEnd& end, const SpoolSettings& spool, std::time_t started);
+int finishServedSession(const RunEnd& end, const SpoolSettings& spool, std::time_t started, int screenFd);
 
 // The record's words for how a run ended: complete, a limit, a signal's name, ...
 std::string howTheSessionEnded(const RunEnd& end);

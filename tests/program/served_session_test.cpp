@@ -3,8 +3,10 @@
 // user's own leaves in ZEM.APP, or none for a session that never reached the first entry; the
 // limits that end a session, what the applicant is told, and the sysop's one line.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -53,7 +55,7 @@ struct Record {
 std::optional<Record> recordIn(const std::string& written) {
     static const std::regex line(
         "zemapp: session start=[0-9]{8}T[0-9]{6}Z end=[0-9]{8}T[0-9]{6}Z file=(\\S+) "
-        "bytes=([0-9]+) ended=(\\S+) peer=(\\S+) uid=[0-9]+\r\n$");
+        "bytes=([0-9]+) ended=(\\S+) peer=(\\S+) uid=[0-9]+\r?\n$");
     std::smatch found;
     if (!std::regex_search(written, found, line)) return std::nullopt;
     return Record{found[1], found[2], found[3], found[4]};
@@ -220,6 +222,30 @@ TEST_F(ServedSessionEndedTest, ByAHangUpDuringTheTitleLeavesNoFile) {
     EXPECT_EQ(record->ended, "SIGHUP");
     EXPECT_EQ(record->file, "-");
     EXPECT_NE(result.written.find("zemapp: ended early by SIGHUP; " + NothingKept), std::string::npos);
+}
+
+// Where the server keeps standard error apart (a log of the sysop's), the record goes there and
+// the applicant is still told on the terminal why the session ended.
+TEST_F(ServedSessionEndedTest, ByALimitTellsTheApplicantOnTheTerminalAndTheRecordGoesToStandardError) {
+    const std::filesystem::path log = home / "sysop.log";
+    const auto result = test_support::runOnTerminal(
+        {.program = program,
+         .arguments = {"--spool", spool.path().string(), "--record", "stderr", "--idle-limit", "1"},
+         .directory = home.path(),
+         .childSetup = [&log] {
+             const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+             if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(125);
+         }});
+    EXPECT_EQ(result.exitStatus, 3);
+    EXPECT_TRUE(filesIn(spool.path()).empty());
+    EXPECT_NE(result.written.find("zemapp: the session ended early: no key came for 1 second; " + NothingKept),
+              std::string::npos);
+    EXPECT_EQ(result.written.find("session start="), std::string::npos);
+    const std::string logged = readWholeFile(log);
+    const std::optional<Record> record = recordIn(logged);
+    ASSERT_TRUE(record) << logged;
+    EXPECT_EQ(record->ended, "idle-limit");
+    EXPECT_EQ(logged.find("no key came"), std::string::npos) << "the applicant's words are the applicant's";
 }
 
 }  // namespace

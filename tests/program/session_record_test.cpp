@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PeerCase{"neither", nullptr, nullptr, ""},
                       // A name a reverse lookup gave may hold anything: no control, space or
                       // '=' that could forge a field survives.
-                      PeerCase{"a hostile name", nullptr, "evil\x1B[2J host ended=complete\n", "evil??2J?host?ended?complete?"},
+                      PeerCase{"a hostile name", nullptr, "evil\x1B[2J host ended=complete\n",
+                               "evil??2J?host?ended?complete?"},
                       PeerCase{"a name too long", nullptr, LongName.c_str(), std::string(255, 'a')}),
     test_support::NamedAfter<&PeerCase::what>{});
 
