@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,14 +50,43 @@ struct Record {
     std::string peer;
 };
 
-// The sysop's line, on standard error (the terminal here), once the terminal is put back.
+// The value of `key=` among the line's fields, which are parted by spaces.
+std::optional<std::string> field(const std::string& line, const std::string& key) {
+    const std::size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t from = at + key.size() + 2;
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+bool isUtcTime(const std::string& text) {
+    return text.size() == 16 && text[8] == 'T' && text[15] == 'Z' &&
+           text.substr(0, 8).find_first_not_of("0123456789") == std::string::npos &&
+           text.substr(9, 6).find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The sysop's line, the last thing written: on standard error (the terminal here) once the
+// terminal is put back.
 std::optional<Record> recordIn(const std::string& written) {
-    static const std::regex line(
-        "zemapp: session start=[0-9]{8}T[0-9]{6}Z end=[0-9]{8}T[0-9]{6}Z file=(\\S+) "
-        "bytes=([0-9]+) ended=(\\S+) peer=(\\S+) uid=[0-9]+\r?\n$");
-    std::smatch found;
-    if (!std::regex_search(written, found, line)) return std::nullopt;
-    return Record{found[1], found[2], found[3], found[4]};
+    const std::string head = "zemapp: session";
+    std::string line = written;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    const std::size_t start = line.rfind(head);
+    if (start == std::string::npos || line.find('\n', start) != std::string::npos) return std::nullopt;
+    line = line.substr(start + std::string("zemapp:").size());
+    const auto started = field(line, "start");
+    const auto ended = field(line, "end");
+    const auto file = field(line, "file");
+    const auto bytes = field(line, "bytes");
+    const auto how = field(line, "ended");
+    const auto peer = field(line, "peer");
+    const auto user = field(line, "uid");
+    if (!started || !ended || !file || !bytes || !how || !peer || !user) return std::nullopt;
+    if (!isUtcTime(*started) || !isUtcTime(*ended)) return std::nullopt;
+    // Exactly these fields, in this order.
+    const std::string rebuilt = " session start=" + *started + " end=" + *ended + " file=" + *file +
+                                " bytes=" + *bytes + " ended=" + *how + " peer=" + *peer + " uid=" + *user;
+    if (rebuilt != line) return std::nullopt;
+    return Record{*file, *bytes, *how, *peer};
 }
 
 std::vector<std::filesystem::path> filesIn(const std::filesystem::path& directory) {
