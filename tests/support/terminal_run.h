@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "support/program_run.h"
 #include "testbed/pseudo_terminal.h"
@@ -44,6 +45,7 @@ struct WindowSize {
 
 struct TerminalLaunch {
     std::string program{};
+    std::vector<std::string> arguments{};
     std::filesystem::path directory{};
     // Typed once the program has written its first byte (and answered the terminal's questions).
     std::string keys{};
@@ -99,7 +101,10 @@ inline TerminalRunResult runOnTerminal(const TerminalLaunch& launch) {
         if (!testbed::takeTheTerminal(slave) || ::chdir(launch.directory.c_str()) != 0) ::_exit(126);
         describeTheTerminal();
         if (launch.childSetup) launch.childSetup();
-        ::execl(launch.program.c_str(), launch.program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
+        for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(launch.program.c_str(), argv.data());
         ::_exit(127);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
@@ -137,6 +142,7 @@ inline TerminalRunResult runOnTerminal(const TerminalLaunch& launch) {
 
 // How the terminal behaves during a run.
 struct TerminalPlan {
+    std::vector<std::string> arguments{};
     // Typed once the program has written its first byte, as fast as the terminal takes them.
     std::string keys{};
     // Runs in the child just before the program starts.
@@ -170,7 +176,10 @@ inline TerminalSessionResult runOnTerminal(const std::string& program, const std
         if (!testbed::takeTheTerminal(slave) || ::chdir(directory.c_str()) != 0) ::_exit(126);
         describeTheTerminal();
         if (plan.childSetup) plan.childSetup();
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : plan.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);

@@ -43,6 +43,13 @@ const std::vector<KeyCase>& keyCases() {
         {"Enter", "\r", "\r"},
         {"Backspace as DEL", "\x7F", "\b"},
         {"Backspace as BS", "\b", "\b"},
+        // A telnet client's line end is one Enter, whichever form it takes.
+        {"Enter as CR NUL", std::string("\r\0", 2), "\r"},
+        {"Enter as CR LF", "\r\n", "\r"},
+        {"two Enters as CR NUL", std::string("\r\0\r\0", 4), "\r\r"},
+        {"Enter as CR LF, then Ctrl+J", "\r\n\n", "\r\n"},
+        {"Ctrl+J alone", "\n", "\n"},
+        {"Ctrl+Space after a character", std::string("a\0", 2), "a" + extended('\x03')},
         {"Tab", "\t", "\t"},
         {"Shift+Tab", "\x1B[Z", extended('\x0F')},
         {"Up", "\x1B[A", extended('\x48')},
@@ -245,6 +252,29 @@ TEST(KeyDecoder, ByteByByteEachWithinTheTimeoutOfTheLast) {
         for (std::size_t i = 0; i < c.sent.size(); ++i) {
             decoder.feed(bytesOf(c.sent.substr(i, 1)), milliseconds(40 * static_cast<int>(i)), out);
         }
+        decoder.expire(milliseconds(100000), out);
+        EXPECT_EQ(keysOf(out), c.keys) << c.name;
+    }
+}
+
+// A telnet client's line end arrives with its CR; a NUL or LF typed after Enter is a key.
+TEST(KeyDecoder, ALineEndIsOneEnterOnlyWhileItsRestComesWithIt) {
+    const struct {
+        const char* name;
+        std::string rest;
+        int afterMs;
+        std::string keys;
+    } cases[] = {
+        {"LF within the timeout", "\n", 49, "\r"},
+        {"NUL within the timeout", std::string(1, '\0'), 10, "\r"},
+        {"Ctrl+J typed after Enter", "\n", 50, "\r\n"},
+        {"Ctrl+Space typed a second after Enter", std::string(1, '\0'), 1000, "\r" + extended('\x03')},
+    };
+    for (const auto& c : cases) {
+        TerminalInputDecoder decoder;
+        DecodedInput out;
+        decoder.feed(bytesOf("\r"), milliseconds(0), out);
+        decoder.feed(bytesOf(c.rest), milliseconds(c.afterMs), out);
         decoder.expire(milliseconds(100000), out);
         EXPECT_EQ(keysOf(out), c.keys) << c.name;
     }
