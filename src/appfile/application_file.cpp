@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "appfile/spool_file.h"
+
 namespace zem {
 
 ApplicationFile::~ApplicationFile() {
@@ -35,7 +37,22 @@ void ApplicationFile::writeOutBuffer() {
         translated[length++] = buffer_[i];
     }
     buffered_ = 0;
-    if (const int error = writeAll(fd_, translated, length); error != 0) fail(error);
+    if (const int error = writeAll(fd_, translated, length); error != 0) {
+        fail(error);
+        return;
+    }
+    bytesWritten_ += length;
+}
+
+void ApplicationFile::giveName() {
+    if (state_ != State::open || !unnamedIn_) return;
+    SpoolFileNamed named = nameSpoolFile(fd_, *unnamedIn_);
+    unnamedIn_.reset();
+    if (named.error != 0) {
+        fail(named.error);
+        return;
+    }
+    givenName_ = std::move(named.name);
 }
 
 void openApplicationFile(ApplicationFile& file) {
@@ -49,6 +66,7 @@ void openApplicationFile(ApplicationFile& file) {
     }
     file.fd_ = prepared.fd_.release();
     file.regular_ = prepared.regular_;
+    file.unnamedIn_ = prepared.unnamedIn_;
     file.state_ = ApplicationFile::State::open;
 }
 
@@ -58,11 +76,17 @@ void writeFileText(ApplicationFile& file, std::string_view text) {
 
 void writeFileByte(ApplicationFile& file, std::uint8_t byte) {
     if (file.state_ != ApplicationFile::State::open) return;
+    const std::uint64_t size = byte == '\n' ? 2 : 1;
+    if (file.sizeLimit_ != 0 && file.accepted_ + size > file.sizeLimit_) throw ApplicationSizeLimitReached{};
+    file.accepted_ += size;
     file.buffer_[file.buffered_++] = byte;
     if (file.buffered_ == file.buffer_.size()) file.writeOutBuffer();
 }
 
-void handOverApplicationFile(ApplicationFile& file) { file.writeOutBuffer(); }
+void handOverApplicationFile(ApplicationFile& file) {
+    file.writeOutBuffer();
+    file.giveName();
+}
 
 void commitApplicationFile(ApplicationFile& file) {
     file.writeOutBuffer();

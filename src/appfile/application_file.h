@@ -21,6 +21,10 @@ namespace zem {
 
 inline constexpr std::size_t ApplicationFileBufferSize = 512;
 
+// Thrown by a write that would take the application past its size limit: the run ends there,
+// with what came before the write kept.
+struct ApplicationSizeLimitReached {};
+
 class ApplicationFile {
 public:
     enum class State { notOpen, open, failed, closed };
@@ -41,6 +45,14 @@ public:
     void setDirectory(int directoryFd) { directoryFd_ = directoryFd; }
     // What is asked before each step on the disk; every step goes ahead unless a test says otherwise.
     void setGate(StepGate& gate) { gate_ = &gate; }
+    // The most bytes the file may hold (each LF counted as the CR LF it becomes); 0 for no limit.
+    void setSizeLimit(std::uint64_t bytes) { sizeLimit_ = bytes; }
+
+    // The name a served run's file was given as its first entry opened; empty before, and for
+    // ZEM.APP.
+    const std::string& givenName() const { return givenName_; }
+    // The bytes handed to the disk.
+    std::uint64_t bytesWritten() const { return bytesWritten_; }
 
     // Hands the buffer to the disk now.
     void writeOutBuffer();
@@ -50,9 +62,12 @@ private:
     friend void writeFileByte(ApplicationFile& file, std::uint8_t byte);
     friend void commitApplicationFile(ApplicationFile& file);
     friend void closeApplicationFile(ApplicationFile& file);
+    friend void handOverApplicationFile(ApplicationFile& file);
 
     void fail(int error);
     void sync();
+    // A served run's file linked in under its name, once.
+    void giveName();
 
     int directoryFd_ = AT_FDCWD;
     std::optional<PreparedApplicationFile> prepared_;
@@ -63,6 +78,11 @@ private:
     std::array<std::uint8_t, ApplicationFileBufferSize> buffer_{};
     std::size_t buffered_ = 0;
     FileFailure failure_;  // the first failure
+    std::optional<SpoolPlace> unnamedIn_;
+    std::string givenName_;
+    std::uint64_t sizeLimit_ = 0;
+    std::uint64_t accepted_ = 0;  // bytes taken into the file so far, on the disk or buffered
+    std::uint64_t bytesWritten_ = 0;
 };
 
 // Takes the file made ready beforehand, or makes ZEM.APP ready now (prepareApplicationFile); on
@@ -71,7 +91,8 @@ void openApplicationFile(ApplicationFile& file);
 void writeFileText(ApplicationFile& file, std::string_view text);
 void writeFileByte(ApplicationFile& file, std::uint8_t byte);
 // What has been written so far goes to the disk now: a run ended abruptly loses no more than
-// what came after.
+// what came after. A served run's file that has no name yet is given one here: the entry that
+// hands it over is the first, and no file is left by a session that never reached one.
 void handOverApplicationFile(ApplicationFile& file);
 // The same, synced: what has been written so far survives a crash of the system too. For the end
 // of an entry, where an answer is finished.

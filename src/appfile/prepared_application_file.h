@@ -12,11 +12,13 @@
 #include <fcntl.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "appfile/descriptor_io.h"
 #include "appfile/file_steps.h"
+#include "appfile/spool_place.h"
 
 namespace zem {
 
@@ -56,12 +58,15 @@ public:
 
 private:
     friend PreparedApplicationFile prepareApplicationFile(int directoryFd, StepGate& gate);
+    friend PreparedApplicationFile prepareSpoolFile(const SpoolPlace& place, StepGate& gate);
     friend void openApplicationFile(ApplicationFile& file);
 
     ScopedDescriptor fd_;
     FileFailure failure_;
     std::string previousKeptAs_;
     bool regular_ = false;
+    // A served run's file, without a name until its first entry opens.
+    std::optional<SpoolPlace> unnamedIn_;
 };
 
 // Opens ZEM.APP in the directory for writing at offset 0 and takes the run's lock on it; a file

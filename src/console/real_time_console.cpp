@@ -24,6 +24,8 @@ RealTimeConsole::RealTimeConsole(KeySource& keys, OutputSink& output, SignalInbo
     output_.start(now);
     schedule_.restart(now);
     pendingFor_ = now;
+    startedAt_ = now;
+    keyWaitFrom_ = now;
 }
 
 void RealTimeConsole::wait(int milliseconds) {
@@ -41,6 +43,26 @@ std::uint8_t RealTimeConsole::readKey() {
     return MachineConsole::readKey();
 }
 
+std::optional<RealTimeConsole::Nanoseconds> RealTimeConsole::limitDeadline(const WaitGoal& goal,
+                                                                           Nanoseconds now) const {
+    if (!goal.isTheRuns()) return std::nullopt;
+    using Limit = SessionLimitReached::Limit;
+    std::optional<Nanoseconds> deadline;
+    std::optional<Limit> which;
+    const auto consider = [&](Nanoseconds at, Limit limit) {
+        if (!deadline || at < *deadline) {
+            deadline = at;
+            which = limit;
+        }
+    };
+    if (limits_.session) consider(startedAt_ + *limits_.session, Limit::session);
+    // Idle is the applicant's time: only while the run waits for a key with none typed, from
+    // the moment it began to.
+    if (limits_.idle && goal.kind == WaitGoal::Kind::key) consider(keyWaitFrom_ + *limits_.idle, Limit::idle);
+    if (deadline && now >= *deadline) throw SessionLimitReached{*which};
+    return deadline;
+}
+
 void RealTimeConsole::beforeChange() {
     catchUp();
     output_.beforeChange(machine(), schedule_.deadline());
@@ -52,6 +74,7 @@ void RealTimeConsole::awaitKey() {
     if (signals_.peek() != 0) takeSignals(schedule_.deadline());
     output_.beforeWait(machine(), schedule_.deadline(), WaitKind::key);
     pendingFor_ = schedule_.deadline();
+    keyWaitFrom_ = waiter_.now();
     runUntil({.kind = WaitGoal::Kind::key});
     // The time the applicant takes is not the schedule's.
     schedule_.restart(waiter_.now());
@@ -86,6 +109,7 @@ void RealTimeConsole::runUntil(const WaitGoal& goal) {
             if (output_.waits().gone) throw RunInterrupted{SIGHUP};
         }
         const Nanoseconds now = waiter_.now();
+        const std::optional<Nanoseconds> limit = limitDeadline(goal, now);
         if (goal.isTheRuns()) keys_.giveDueKeys(now, keyWanted(goal, keyboard.empty()), keyboard);
         const WaitInputs inputs{.signalDescriptor = signals_.wakeDescriptor(),
                                 .keys = keys_.waits(keyboard, keyWanted(goal, keyboard.empty())),
@@ -105,6 +129,7 @@ void RealTimeConsole::runUntil(const WaitGoal& goal) {
             continue;
         }
         WaitPlan& plan = step.plan;
+        if (limit && (!plan.wake || *limit < *plan.wake)) plan.wake = limit;
         if (waiter_.poll(plan.descriptors, plan.wake) <= 0) continue;
         // A signal's byte may come after the signal was taken: it is taken, and the pipe emptied, here.
         if (plan.descriptors[WaitPlan::SignalSlot].revents != 0 && takeSignals(at)) at = std::max(at, waiter_.now());

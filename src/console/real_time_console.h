@@ -18,6 +18,7 @@
 #include "console/key_source.h"
 #include "console/machine_console.h"
 #include "console/output_sink.h"
+#include "console/session_limits.h"
 #include "console/wait_plan.h"
 #include "host/deadline_clock.h"
 #include "host/signal_inbox.h"
@@ -41,6 +42,10 @@ public:
     std::uint8_t readKey() override;
     void releaseKeyboard() override { keys_.release(); }
 
+    // Bounds the session from now on: the session's time counts from the console's start, the
+    // idle time from the moment the run began to wait for a key with none typed.
+    void limitSession(const SessionLimits& limits) { limits_ = limits; }
+
     // Lets go of the console: takes in the answers the output still awaits, as long as they are
     // owed, then sends what is pending and the last screen, and leaves the device as it was
     // found, all within LetGoTime.
@@ -58,6 +63,9 @@ private:
 
     // The one wait loop.
     void runUntil(const WaitGoal& goal);
+    // When the session's limits end the goal's wait, if they do; throws SessionLimitReached
+    // once that moment has come.
+    std::optional<Nanoseconds> limitDeadline(const WaitGoal& goal, Nanoseconds now) const;
     // The clock at the moment the run stands at in its schedule.
     void catchUp();
     // True when the run was stopped and taken up again meanwhile.
@@ -73,6 +81,9 @@ private:
     DeadlineClock schedule_;
     // The moment for which the output's pending bytes were made.
     Nanoseconds pendingFor_{0};
+    SessionLimits limits_;
+    Nanoseconds startedAt_{0};
+    Nanoseconds keyWaitFrom_{0};
     bool finished_ = false;
 };
 

@@ -1,13 +1,16 @@
 #include "program/program_frame.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
+#include "appfile/spool_file.h"
 #include "program/command_line.h"
 #include "program/messages.h"
+#include "program/session_record.h"
 #include "program/standard_error.h"
 #include "program/start_conditions.h"
 #include "program/terminal_kind.h"
@@ -22,6 +25,7 @@ constexpr int ExitComplete = 0;
 constexpr int ExitFileFailed = 1;
 constexpr int ExitOutOfMemory = 1;
 constexpr int ExitSignalBase = 128;
+constexpr int ExitLimitReached = 3;
 
 // Preparing ZEM.APP goes no further once an ending signal has come: each step not yet taken
 // fails as an interrupted call would, and the file is left as it was.
@@ -53,8 +57,14 @@ ProgramOpening openProgram(int argc, char* argv[]) {
         writeStandardError(unreadableInputMessage());
         return {ExitStartFailed};
     }
+    // A served run's keys come from the applicant's terminal: a command run over the server
+    // (ssh -T, sftp, scp) or a pipe is not an applicant typing, and leaves no file.
+    if (answer.spool && ::isatty(STDIN_FILENO) != 1) {
+        writeStandardError(servedWithoutTerminalMessage());
+        return {ExitStartFailed};
+    }
     takeWriteFailuresAsResults();
-    return {std::nullopt, answer.encoding};
+    return {std::nullopt, answer.encoding, answer.spool};
 }
 
 ProgramStart startProgram(const ProgramOpening& opening, SignalInbox& signals) {
@@ -68,7 +78,9 @@ ProgramStart startProgram(const ProgramOpening& opening, SignalInbox& signals) {
         const std::optional<bool> placesTheCursor = terminfoPlacesTheCursor(TerminfoPlaces::fromProcess());
         const char* term = std::getenv("TERM");
         if (const std::optional<TerminalRefusal> refusal = refusalOfTerminal(term, placesTheCursor)) {
-            writeStandardError(terminalRefusalMessage(*refusal, term != nullptr ? term : ""));
+            const std::string_view named = term != nullptr ? term : "";
+            writeStandardError(opening.spool ? servedTerminalRefusalMessage(*refusal, named)
+                                             : terminalRefusalMessage(*refusal, named));
             return endingWith(ExitStartFailed);
         }
         screenFd = openScreen(console);
@@ -78,6 +90,25 @@ ProgramStart startProgram(const ProgramOpening& opening, SignalInbox& signals) {
         }
     }
     EndingSignalGate gate(signals);
+    if (opening.spool) {
+        SpoolPlace place;
+        place.started = std::time(nullptr);
+        place.directoryFd = ::open(opening.spool->directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (place.directoryFd < 0) {
+            writeStandardError(spoolRefusalMessage(opening.spool->directory, errno));
+            return endingWith(ExitFileFailed);
+        }
+        PreparedApplicationFile file = prepareSpoolFile(place, gate);
+        if (!file.isReady()) {
+            if (const std::optional<int> signal = SignalInbox::endingSignalIn(signals.peek())) {
+                writeStandardError(endedBeforeTheServedRunMessage(*signal));
+                return endingWith(ExitSignalBase + *signal);
+            }
+            writeStandardError(spoolRefusalMessage(opening.spool->directory, file.failure().error));
+            return endingWith(ExitFileFailed);
+        }
+        return {std::nullopt, std::move(file), console, screenFd, opening.encoding, opening.spool, place};
+    }
     PreparedApplicationFile file = prepareApplicationFile(AT_FDCWD, gate);
     if (!file.isReady()) {
         if (const std::optional<int> signal = SignalInbox::endingSignalIn(signals.peek())) {
@@ -90,10 +121,12 @@ ProgramStart startProgram(const ProgramOpening& opening, SignalInbox& signals) {
     return {std::nullopt, std::move(file), console, screenFd, opening.encoding};
 }
 
-int reportOutcome(const RunOutcome& outcome) {
-    if (const std::optional<std::string> message = runOutcomeMessage(outcome)) writeStandardError(*message);
+int reportOutcome(const RunOutcome& outcome, bool served) {
+    if (const std::optional<std::string> message = runOutcomeMessage(outcome, served)) writeStandardError(*message);
     return outcome.kind == RunOutcome::Kind::complete ? ExitComplete : ExitFileFailed;
 }
+
+int limitReachedStatus() { return ExitLimitReached; }
 
 int reportOutOfMemory() {
     writeStandardError(outOfMemoryMessage());
@@ -109,6 +142,33 @@ int finishProgram(const RunEnd& end, std::string_view previousKeptAs, bool scree
         writeStandardError(whereTheApplicationIsMessage(viewerCommandForThisProcess()));
     }
     return end.status;
+}
+
+int finishServedSession(const RunEnd& end, const SpoolSettings& spool, std::time_t started) {
+    const bool kept = !end.fileName.empty();
+    if (end.limit) {
+        writeStandardError(sessionLimitMessage(*end.limit, spool, kept && end.fileWhole));
+    } else if (end.endingSignal) {
+        writeStandardError(servedEarlyEndMessage(*end.endingSignal, kept && end.fileWhole));
+    } else if (end.status == ExitComplete) {
+        writeStandardError(servedCompleteMessage());
+    }
+    SessionRecord record{.started = started,
+                         .ended = std::time(nullptr),
+                         .fileName = end.fileName,
+                         .bytes = kept ? end.bytes : 0,
+                         .howItEnded = howTheSessionEnded(end),
+                         .peer = peerOfTheSession(),
+                         .user = ::getuid()};
+    writeSessionRecord(record, spool.record);
+    return end.status;
+}
+
+std::string howTheSessionEnded(const RunEnd& end) {
+    if (end.limit) return sessionEndWords(*end.limit);
+    if (end.endingSignal) return sessionEndBySignalWords(*end.endingSignal);
+    if (end.outOfMemory) return sessionEndOutOfMemoryWords();
+    return end.status == ExitComplete ? sessionEndCompleteWords() : sessionEndFileFailedWords();
 }
 
 }  // namespace zem

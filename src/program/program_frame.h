@@ -3,12 +3,17 @@
 // back. Everything that can end the program without a run happens first, so that nothing is
 // drawn and the terminal is never touched for a run that cannot go well.
 
+#include <cstdint>
+#include <ctime>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "appfile/prepared_application_file.h"
+#include "appfile/spool_place.h"
 #include "generator/generate_application.h"
 #include "host/signal_inbox.h"
+#include "program/command_line.h"
 #include "program/console_choice.h"
 #include "text/text_encoding.h"
 
@@ -20,6 +25,8 @@ struct ProgramStart {
     ConsoleChoice console;                   // where its keys come from and its screen goes
     int screenFd = -1;                       // the terminal the screen is drawn on; -1 for none
     std::optional<TextEncoding> encoding{};  // the terminal's, where the command line says
+    std::optional<SpoolSettings> spool{};    // a served run's: the file is a new one in its directory
+    SpoolPlace spoolPlace{};                 // where that file is named, and the session's start
 };
 
 // What comes before the signals are watched: the arguments answered, closed standard
@@ -28,6 +35,7 @@ struct ProgramStart {
 struct ProgramOpening {
     std::optional<int> exitStatus;           // the program ends here, with this status
     std::optional<TextEncoding> encoding{};  // the terminal's, where the command line says
+    std::optional<SpoolSettings> spool{};
 };
 ProgramOpening openProgram(int argc, char* argv[]);
 
@@ -38,17 +46,29 @@ ProgramOpening openProgram(int argc, char* argv[]);
 // standard error.
 ProgramStart startProgram(const ProgramOpening& opening, SignalInbox& signals);
 
-// How a run ended: its exit status, the signal that cut it short, if one did, and whether
-// ZEM.APP holds everything accepted until then (no write of it failed).
+// A served session's bound that ended its run.
+enum class EndingLimit : std::uint8_t { size, idle, session };
+
+// How a run ended: its exit status, the signal or the limit that cut it short, if one did, and
+// whether the file holds everything accepted until then (no write of it failed); for the
+// sysop's record, the name a served run's file was given (none before its first entry) and its
+// bytes.
 struct RunEnd {
     int status = 0;
-    std::optional<int> endingSignal;
+    std::optional<int> endingSignal{};
     bool fileWhole = true;
+    std::optional<EndingLimit> limit{};
+    bool outOfMemory = false;
+    std::string fileName{};
+    std::uint64_t bytes = 0;
 };
+
+// The exit status of a run a limit ended.
+int limitReachedStatus();
 
 // What the generator says of the run, on standard error where something went wrong with the
 // file; gives the exit status.
-int reportOutcome(const RunOutcome& outcome);
+int reportOutcome(const RunOutcome& outcome, bool served = false);
 
 // That the memory ran out during the run, said once the file is written out and the terminal
 // put back; gives the exit status.
@@ -60,5 +80,13 @@ int reportOutOfMemory();
 // says nothing more, its standard error being another program's to read. Gives back the run's
 // exit status.
 int finishProgram(const RunEnd& end, std::string_view previousKeptAs, bool screenOnTerminal);
+
+// A served run's last words to the applicant, on standard error once the terminal is put back:
+// how it ended and whether anything was kept, nothing of where. Then the sysop's one line for
+// the session, where the command line sends it. Gives back the run's exit status.
+int finishServedSession(const RunEnd& end, const SpoolSettings& spool, std::time_t started);
+
+// The record's words for how a run ended: complete, a limit, a signal's name, ...
+std::string howTheSessionEnded(const RunEnd& end);
 
 }  // namespace zem

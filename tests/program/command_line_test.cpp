@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -118,6 +119,97 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodingCase{"an option is no name", {"--encoding", "--help"}, std::string("--help")}),
     [](const ::testing::TestParamInfo<EncodingCase>& p) { return caseName(p.param.what); });
 
+struct ServedCase {
+    const char* what;
+    std::vector<std::string_view> arguments;
+    // The settings read, or the refusal's option and value (OnlyWithSpool: the value is empty).
+    std::variant<SpoolSettings, WrongValue, OnlyWithSpool> wanted;
+
+    friend void PrintTo(const ServedCase& c, std::ostream* os) { *os << c.what; }
+};
+
+SpoolSettings servedIn(std::string directory) {
+    SpoolSettings settings;
+    settings.directory = std::move(directory);
+    return settings;
+}
+
+SpoolSettings withLimits(std::uint64_t size, long idle, long session, RecordDestination record) {
+    SpoolSettings settings = servedIn("/srv/spool");
+    settings.sizeLimit = size;
+    settings.idleLimit = std::chrono::seconds(idle);
+    settings.sessionLimit = std::chrono::seconds(session);
+    settings.record = record;
+    return settings;
+}
+
+class ServedReading : public ::testing::TestWithParam<ServedCase> {};
+
+TEST_P(ServedReading, GivesTheSettingsOrTheOptionRefused) {
+    const ServedCase& c = GetParam();
+    const auto read = readCommandLine(c.arguments);
+    if (const auto* settings = std::get_if<SpoolSettings>(&c.wanted)) {
+        ASSERT_TRUE(std::holds_alternative<CommandLine>(read));
+        const std::optional<SpoolSettings>& spool = std::get<CommandLine>(read).spool;
+        ASSERT_TRUE(spool);
+        EXPECT_EQ(spool->directory, settings->directory);
+        EXPECT_EQ(spool->sizeLimit, settings->sizeLimit);
+        EXPECT_EQ(spool->idleLimit, settings->idleLimit);
+        EXPECT_EQ(spool->sessionLimit, settings->sessionLimit);
+        EXPECT_EQ(spool->record, settings->record);
+    } else if (const auto* wrong = std::get_if<WrongValue>(&c.wanted)) {
+        ASSERT_TRUE(std::holds_alternative<WrongValue>(read));
+        EXPECT_EQ(std::get<WrongValue>(read).option, wrong->option);
+        EXPECT_EQ(std::get<WrongValue>(read).value, wrong->value);
+    } else {
+        ASSERT_TRUE(std::holds_alternative<OnlyWithSpool>(read));
+        EXPECT_EQ(std::get<OnlyWithSpool>(read).option, std::get<OnlyWithSpool>(c.wanted).option);
+    }
+}
+
+TEST(ServedReading, NoSpoolIsARunOfTheUsersOwn) {
+    const auto read = readCommandLine(std::vector<std::string_view>{"--encoding", "cp437"});
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(read));
+    EXPECT_FALSE(std::get<CommandLine>(read).spool);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServedReading,
+    ::testing::Values(
+        ServedCase{"the defaults", {"--spool", "/srv/spool"}, withLimits(65536, 600, 3600, RecordDestination::syslog)},
+        ServedCase{
+            "every option joined",
+            {"--spool=/srv/spool", "--size-limit=100", "--idle-limit=5", "--session-limit=60", "--record=stderr"},
+            withLimits(100, 5, 60, RecordDestination::standardError)},
+        ServedCase{"limits before the spool",
+                   {"--idle-limit", "0", "--spool", "/srv/spool"},
+                   withLimits(65536, 0, 3600, RecordDestination::syslog)},
+        ServedCase{"every limit off",
+                   {"--spool", "/srv/spool", "--size-limit", "0", "--idle-limit", "0", "--session-limit", "0"},
+                   withLimits(0, 0, 0, RecordDestination::syslog)},
+        ServedCase{"the last one said",
+                   {"--spool", "a", "--spool", "/srv/spool", "--record", "stderr", "--record", "syslog"},
+                   withLimits(65536, 600, 3600, RecordDestination::syslog)},
+        ServedCase{"a limit without the spool", {"--idle-limit", "5"}, OnlyWithSpool{"--idle-limit"}},
+        ServedCase{"a record place without the spool", {"--record=stderr"}, OnlyWithSpool{"--record"}},
+        ServedCase{"a unit", {"--spool", "s", "--idle-limit", "5s"}, WrongValue{"--idle-limit", "5s"}},
+        ServedCase{"a sign", {"--spool", "s", "--size-limit", "-1"}, WrongValue{"--size-limit", "-1"}},
+        ServedCase{"a plus", {"--spool", "s", "--size-limit", "+1"}, WrongValue{"--size-limit", "+1"}},
+        ServedCase{"a space", {"--spool", "s", "--session-limit", " 5"}, WrongValue{"--session-limit", " 5"}},
+        ServedCase{"more than a byte count holds",
+                   {"--spool", "s", "--size-limit", "18446744073709551616"},
+                   WrongValue{"--size-limit", "18446744073709551616"}},
+        ServedCase{"more seconds than a clock can add",
+                   {"--spool", "s", "--session-limit", "9223372036854775807"},
+                   WrongValue{"--session-limit", "9223372036854775807"}},
+        ServedCase{"an empty limit", {"--spool", "s", "--idle-limit="}, WrongValue{"--idle-limit", ""}},
+        ServedCase{
+            "a record place not known", {"--spool", "s", "--record", "journal"}, WrongValue{"--record", "journal"}},
+        ServedCase{"an empty spool", {"--spool="}, WrongValue{"--spool", ""}},
+        ServedCase{"no spool at the end", {"--spool"}, WrongValue{"--spool", ""}},
+        ServedCase{"no limit at the end", {"--spool", "s", "--size-limit"}, WrongValue{"--size-limit", ""}}),
+    [](const ::testing::TestParamInfo<ServedCase>& p) { return caseName(p.param.what); });
+
 TEST(CommandLine, AnArgumentNotUnderstoodIsShownWithoutItsControlBytes) {
     EXPECT_EQ(unknownArgumentMessage({"-x"}), "zemapp: unknown option '-x'\n");
     EXPECT_EQ(unknownArgumentMessage({"\x1B]0;title\x07x\x7F"}), "zemapp: unknown option '^[]0;title^Gx^?'\n");
@@ -167,17 +259,30 @@ TEST_P(ProgramArguments, AreAnsweredWithoutARun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramArguments,
-    ::testing::Values(AnswerCase{"help", {"--help"}, 0, Usage + std::string(ProgramHelpText), ""},
-                      AnswerCase{"short help", {"-h"}, 0, Usage + std::string(ProgramHelpText), ""},
-                      AnswerCase{"version", {"--version"}, 0, "zemapp 1.0\n", ""},
-                      AnswerCase{"an unknown option", {"-x"}, 2, "", "zemapp: unknown option '-x'\n" + Usage},
-                      AnswerCase{"a file name", {"ZEM.APP"}, 2, "", "zemapp: unknown option 'ZEM.APP'\n" + Usage},
-                      AnswerCase{"help and more", {"--help", "now"}, 2, "", "zemapp: unknown option 'now'\n" + Usage},
-                      AnswerCase{"an encoding not known",
-                                 {"--encoding", "latin1"},
-                                 2,
-                                 "",
-                                 "zemapp: --encoding takes utf-8 or cp437, not 'latin1'\n" + Usage}),
+    ::testing::Values(
+        AnswerCase{"help", {"--help"}, 0, Usage + std::string(ProgramHelpText), ""},
+        AnswerCase{"short help", {"-h"}, 0, Usage + std::string(ProgramHelpText), ""},
+        AnswerCase{"version", {"--version"}, 0, "zemapp 1.0\n", ""},
+        AnswerCase{"an unknown option", {"-x"}, 2, "", "zemapp: unknown option '-x'\n" + Usage},
+        AnswerCase{"a file name", {"ZEM.APP"}, 2, "", "zemapp: unknown option 'ZEM.APP'\n" + Usage},
+        AnswerCase{"help and more", {"--help", "now"}, 2, "", "zemapp: unknown option 'now'\n" + Usage},
+        AnswerCase{"an encoding not known",
+                   {"--encoding", "latin1"},
+                   2,
+                   "",
+                   "zemapp: --encoding takes utf-8 or cp437, not 'latin1'\n" + Usage},
+        AnswerCase{"a limit without the spool",
+                   {"--size-limit", "10"},
+                   2,
+                   "",
+                   "zemapp: --size-limit is for a served run: give --spool DIR too\n" + Usage},
+        AnswerCase{"a limit that is no number",
+                   {"--spool", ".", "--idle-limit", "ten"},
+                   2,
+                   "",
+                   "zemapp: --idle-limit takes a whole number of seconds, not 'ten'\n" + Usage},
+        AnswerCase{
+            "help beside a served run", {"--spool", ".", "--help"}, 0, Usage + std::string(ProgramHelpText), ""}),
     [](const ::testing::TestParamInfo<AnswerCase>& p) { return caseName(p.param.what); });
 
 TEST_F(ProgramArgumentsTest, HelpThatCannotBeWrittenIsAFailure) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "support/program_run.h"
 #include "testbed/pseudo_terminal.h"
@@ -44,6 +45,7 @@ struct WindowSize {
 
 struct TerminalLaunch {
     std::string program{};
+    std::vector<std::string> arguments{};
     std::filesystem::path directory{};
     // Typed once the program has written its first byte (and answered the terminal's questions).
     std::string keys{};
@@ -99,7 +101,10 @@ inline TerminalRunResult runOnTerminal(const TerminalLaunch& launch) {
         if (!testbed::takeTheTerminal(slave) || ::chdir(launch.directory.c_str()) != 0) ::_exit(126);
         describeTheTerminal();
         if (launch.childSetup) launch.childSetup();
-        ::execl(launch.program.c_str(), launch.program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
+        for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(launch.program.c_str(), argv.data());
         ::_exit(127);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);

@@ -17,11 +17,22 @@ using State = InputSequenceReader::State;
 class DecodedInputSink final : public InputSequenceSink {
 public:
     DecodedInputSink(const KeyDecoder& keys, std::optional<int> awaitedCursorRow, DecodedInput& out,
-                     bool& afterAnAnswer)
-        : keys_(keys), awaitedCursorRow_(awaitedCursorRow), out_(out), afterAnAnswer_(afterAnAnswer) {}
+                     bool& afterAnAnswer, bool& afterCarriageReturn)
+        : keys_(keys),
+          awaitedCursorRow_(awaitedCursorRow),
+          out_(out),
+          afterAnAnswer_(afterAnAnswer),
+          afterCarriageReturn_(afterCarriageReturn) {}
 
     void typedByte(std::uint8_t byte) override {
+        // A telnet client ends a line with CR NUL or CR LF, as its protocol has it: the NUL or
+        // LF is the rest of that one Enter, not a key of its own.
+        if (afterCarriageReturn_ && (byte == LineEndNul || byte == LineEndFeed)) {
+            afterCarriageReturn_ = false;
+            return;
+        }
         key([&] { keys_.typedByte(byte, out_.keys); });
+        afterCarriageReturn_ = byte == CarriageReturn;
     }
     void typedCharacter(char32_t character) override {
         key([&] { keys_.typedCharacter(character, out_.keys); });
@@ -44,10 +55,15 @@ public:
     void commandString(CommandStringKind kind, std::string_view body) override { answer(replyIn(kind, body)); }
 
 private:
+    static constexpr std::uint8_t CarriageReturn = 0x0D;
+    static constexpr std::uint8_t LineEndNul = 0x00;
+    static constexpr std::uint8_t LineEndFeed = 0x0A;
+
     template <typename Decode>
     void key(const Decode& decode) {
         decode();
         afterAnAnswer_ = false;
+        afterCarriageReturn_ = false;
     }
     void answer(TerminalReply reply) {
         out_.replies.push_back(std::move(reply));
@@ -58,6 +74,7 @@ private:
     std::optional<int> awaitedCursorRow_;
     DecodedInput& out_;
     bool& afterAnAnswer_;
+    bool& afterCarriageReturn_;
 };
 
 TerminalReply::Kind replyKindOf(CommandStringKind kind) {
@@ -106,7 +123,7 @@ void TerminalInputDecoder::feed(std::span<const std::uint8_t> bytes, std::chrono
     expire(now, out);
     // The probe's report is its answer for as long as its question is unanswered.
     const std::optional<int> cursorRow = awaited_ ? awaited_->cursorRow : std::nullopt;
-    DecodedInputSink sink(keys_, cursorRow, out, afterAnAnswer_);
+    DecodedInputSink sink(keys_, cursorRow, out, afterAnAnswer_, afterCarriageReturn_);
     for (const std::uint8_t byte : bytes) read(byte, sink);
     lastByte_ = now;
 }
@@ -140,7 +157,7 @@ void TerminalInputDecoder::giveBackHeldString(InputSequenceSink& sink) {
 void TerminalInputDecoder::expire(std::chrono::milliseconds now, DecodedInput& out) {
     const std::optional<std::chrono::milliseconds> due = deadline();
     if (!due || now < *due) return;
-    DecodedInputSink sink(keys_, std::nullopt, out, afterAnAnswer_);
+    DecodedInputSink sink(keys_, std::nullopt, out, afterAnAnswer_, afterCarriageReturn_);
     // A string that never became an answer is the keys it was.
     if (reader_.state() == State::commandString && !reader_.heldText().empty()) {
         giveBackHeldString(sink);

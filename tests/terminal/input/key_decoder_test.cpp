@@ -41,6 +41,13 @@ const std::vector<KeyCase>& keyCases() {
         {"Enter", "\r", "\r"},
         {"Backspace as DEL", "\x7F", "\b"},
         {"Backspace as BS", "\b", "\b"},
+        // A telnet client's line end is one Enter, whichever form it takes.
+        {"Enter as CR NUL", std::string("\r\0", 2), "\r"},
+        {"Enter as CR LF", "\r\n", "\r"},
+        {"two Enters as CR NUL", std::string("\r\0\r\0", 4), "\r\r"},
+        {"Enter as CR LF, then Ctrl+J", "\r\n\n", "\r\n"},
+        {"Ctrl+J alone", "\n", "\n"},
+        {"Ctrl+Space after a character", std::string("a\0", 2), "a" + extended('\x03')},
         {"Tab", "\t", "\t"},
         {"Shift+Tab", "\x1B[Z", extended('\x0F')},
         {"Up", "\x1B[A", extended('\x48')},
