@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ServedKeysFromNoTerminal,
 
 struct RefusedTerminalCase {
     const char* what;
-    const char* term;  // none: unset
+    const char* term;   // none: unset
     std::string spool;  // relative to the spool directory made for the test; empty: that one
     std::string said;
 };
@@ -110,8 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedTerminalCase{"no terminal type", nullptr, "",
                             "zemapp: the application needs a terminal that can move its cursor, and no terminal type "
                             "was given; connect again with a terminal type such as xterm, vt100 or ansi"},
-        RefusedTerminalCase{"a spool that is not there", "xterm-256color", "gone",
-                            "No such file or directory"}),
+        RefusedTerminalCase{"a spool that is not there", "xterm-256color", "gone", "No such file or directory"}),
     test_support::NamedAfter<&RefusedTerminalCase::what>{});
 
 }  // namespace

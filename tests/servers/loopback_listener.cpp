@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: loopback_listener PORT_FILE SERVER [ARGUMENT...] | --free-port\n");
         return 2;
     }
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = requestStop;  // no SA_RESTART: accept returns to look at the flag
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);

@@ -16,7 +16,8 @@
 // --tag types TEXT right after the title's key, so that it starts the handle: a hundred sessions
 // of one script leave a hundred files that differ. --stop-after kills the client once ENTRIES
 // entries are typed and the program has gone quiet; --idle types the title's key alone; --flood
-// types "a" and Backspace without end; --code-page-437 types letters as that code page's bytes. The client's end is awaited for --limit seconds (120).
+// types "a" and Backspace without end; --code-page-437 types letters as that code page's bytes. The client's end is
+// awaited for --limit seconds (120).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -63,6 +64,7 @@ constexpr milliseconds BetweenKeys{2};
 constexpr milliseconds QuietBeforeKill{1500};
 constexpr std::string_view HandleLabel = "handle     : ";
 constexpr std::string_view FloodKeys = "a\x7F";
+constexpr int FloodRepeats = 256;
 
 enum class Mode { whole, stopAfter, idle, flood };
 
@@ -215,10 +217,10 @@ struct Session {
 // Returns false once the client's side is gone.
 bool readShown(Session& session, PlayedTerminal& terminal, milliseconds wait, const std::function<bool()>& done = {}) {
     const Clock::time_point until = Clock::now() + wait;
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (done && done()) return true;
-        const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now());
-        if (left.count() <= 0) return true;
+        const auto left = std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(until - Clock::now()));
+        if (left.count() == 0 && !first) return true;
         pollfd shown{session.master, POLLIN, 0};
         const int ready = ::poll(&shown, 1, static_cast<int>(std::min(left, milliseconds(50)).count()));
         if (ready > 0) {
@@ -285,7 +287,7 @@ int main(int argc, char** argv) {
         for (std::size_t i = 1; i < keys.size(); ++i) entries += keys[i].endsEntry ? 1 : 0;
         for (; entries < zem::FormFieldCount; ++entries) keys.push_back({"\r", true});
     }
-    if (options.mode == Mode::idle) keys.resize(1);
+    if (options.mode == Mode::idle || options.mode == Mode::flood) keys.resize(1);
     if (options.mode == Mode::stopAfter) {
         int entries = 0;
         for (std::size_t i = 1; i < keys.size(); ++i) {
@@ -334,11 +336,14 @@ int main(int argc, char** argv) {
         if (alive && options.mode == Mode::flood) {
             std::string pending;
             while (alive && timeLeft().count() > 0) {
-                if (pending.empty()) pending = FloodKeys;
+                if (pending.empty()) {
+                    for (int i = 0; i < FloodRepeats; ++i) pending += FloodKeys;
+                    typed += FloodRepeats * FloodKeys.size();
+                }
                 typeSome(session, pending);
-                if (pending.empty()) typed += FloodKeys.size();
-                alive = readShown(session, terminal, milliseconds(0));
+                alive = readShown(session, terminal, milliseconds(1));
             }
+            typed -= pending.size();
         }
         if (alive && options.mode == Mode::stopAfter) {
             std::string before;

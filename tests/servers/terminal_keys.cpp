@@ -15,9 +15,9 @@ struct ExtendedKey {
 
 // xterm's keys with no modifier, cursor keys in normal mode.
 constexpr std::array<ExtendedKey, 20> ExtendedKeys = {{
-    {'H', "\x1B[A"},  {'P', "\x1B[B"},  {'M', "\x1B[C"},  {'K', "\x1B[D"},  {'G', "\x1B[H"},
-    {'O', "\x1B[F"},  {'I', "\x1B[5~"}, {'Q', "\x1B[6~"}, {'R', "\x1B[2~"}, {'S', "\x1B[3~"},
-    {';', "\x1BOP"},  {'<', "\x1BOQ"},  {'=', "\x1BOR"},  {'>', "\x1BOS"},  {'?', "\x1B[15~"},
+    {'H', "\x1B[A"},   {'P', "\x1B[B"},   {'M', "\x1B[C"},   {'K', "\x1B[D"},   {'G', "\x1B[H"},
+    {'O', "\x1B[F"},   {'I', "\x1B[5~"},  {'Q', "\x1B[6~"},  {'R', "\x1B[2~"},  {'S', "\x1B[3~"},
+    {';', "\x1BOP"},   {'<', "\x1BOQ"},   {'=', "\x1BOR"},   {'>', "\x1BOS"},   {'?', "\x1B[15~"},
     {'@', "\x1B[17~"}, {'A', "\x1B[18~"}, {'B', "\x1B[19~"}, {'C', "\x1B[20~"}, {'D', "\x1B[21~"},
 }};
 
@@ -64,7 +64,8 @@ KeyTranslation terminalKeysOf(std::string_view dosKeys, LetterEncoding letters) 
             for (const ExtendedKey& key : ExtendedKeys) {
                 if (key.scanCode == scanCode) found = &key;
             }
-            if (found == nullptr) return refuse(i, "no terminal key gives 00h " + hex(static_cast<std::uint8_t>(scanCode)));
+            if (found == nullptr)
+                return refuse(i, "no terminal key gives 00h " + hex(static_cast<std::uint8_t>(scanCode)));
             translation.keys.push_back({std::string(found->sequence)});
         } else if (byte == Enter) {
             translation.keys.push_back({std::string(1, Enter), true});

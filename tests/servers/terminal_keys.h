@@ -25,8 +25,9 @@ struct KeyTranslation {
 enum class LetterEncoding { utf8, codePage437 };
 
 // 00h and a scan code become the key's sequence in xterm's normal cursor mode; code page 437 letters
-// become UTF-8 (or stay the code page's own bytes, for a terminal of code page 437); Backspace becomes DEL, as most terminals send it. A control byte other than Enter,
-// Backspace and Escape is refused: a telnet client or an SSH client's escape character would act on it.
+// become UTF-8 (or stay the code page's own bytes, for a terminal of code page 437); Backspace becomes DEL, as most
+// terminals send it. A control byte other than Enter, Backspace and Escape is refused: a telnet client or an SSH
+// client's escape character would act on it.
 KeyTranslation terminalKeysOf(std::string_view dosKeys, LetterEncoding letters = LetterEncoding::utf8);
 
 }  // namespace zem::server_tier

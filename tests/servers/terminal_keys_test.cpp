@@ -23,7 +23,8 @@ const TypedCase TypedCases[] = {
     {"code_page_437_letters_as_utf8", "\x89\x82\x9C\xB0", {"\xC3\xAB", "\xC3\xA9", "\xC2\xA3", "\xE2\x96\x91"}},
     {"arrows", std::string("\0H\0P\0M\0K", 8), {"\x1B[A", "\x1B[B", "\x1B[C", "\x1B[D"}},
     {"function_keys", std::string("\0;\0>\0?\0D", 8), {"\x1BOP", "\x1BOS", "\x1B[15~", "\x1B[21~"}},
-    {"home_end_and_pages", std::string("\0G\0O\0I\0Q\0R\0S", 12),
+    {"home_end_and_pages",
+     std::string("\0G\0O\0I\0Q\0R\0S", 12),
      {"\x1B[H", "\x1B[F", "\x1B[5~", "\x1B[6~", "\x1B[2~", "\x1B[3~"}},
 };
 
@@ -41,8 +42,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, TerminalKeys, testing::ValuesIn(TypedCases),
                          [](const testing::TestParamInfo<TypedCase>& param) { return std::string(param.param.name); });
 
 TEST(TerminalKeys, EnterEndsAnEntryAndEscapeStandsAlone) {
-    const KeyTranslation translation = terminalKeysOf("\x1B"
-                                                      "a\r");
+    const KeyTranslation translation = terminalKeysOf(
+        "\x1B"
+        "a\r");
     ASSERT_EQ(translation.keys.size(), 3U);
     EXPECT_TRUE(translation.keys[0].standsAlone);
     EXPECT_FALSE(translation.keys[1].standsAlone);
@@ -74,7 +76,9 @@ TEST_P(RefusedKeys, AreNamedWithWhereTheyStand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RefusedKeys, testing::ValuesIn(RefusedCases),
-                         [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<RefusedCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace zem::server_tier
