@@ -61,10 +61,12 @@ our_programs() {
 # The account: an unprivileged one of the tier's own when run as root, else the current user.
 if [ "$(id -u)" -eq 0 ]; then
     account=zemtier
+    # As docs/hosting.md makes it, its home this run's directory: an existing one it cannot write,
+    # so that the server has nothing to say before the program starts.
     if ! id "$account" >/dev/null 2>&1; then
-        useradd --system --user-group --home-dir /nonexistent --no-create-home --shell /bin/sh "$account" || exit 2
+        useradd --system --user-group --home-dir "$tmp" --no-create-home --shell /bin/sh "$account" || exit 2
     fi
-    usermod -p '*' "$account"
+    usermod -p '*' --home "$tmp" --shell /bin/sh "$account" || exit 2
     chown "$account:$(id -gn)" "$spool"
 else
     account=$(id -un)
