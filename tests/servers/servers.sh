@@ -5,7 +5,7 @@
 #                      as the documented one does, then adds its processor time to $tmp/times/
 #   server_cpus        the processors the servers (and so every session's program) run on
 #   client_cpus        the processors the applicants' clients run on
-# Sets: $ssh_client, $limits_client (small limits: $idle_limit s idle, $size_limit bytes),
+# Sets: $ssh_client, $client_options (ssh's and sftp's, without a terminal asked for), $limits_client (small limits: $idle_limit s idle, $size_limit bytes),
 # $measured_client, telnet_client PORT with $telnet_port and $cp437_port, session, await_sessions,
 # field, collect, same_files, our_programs, no_program_left; stops every server on exit.
 on_server_cpus=${server_cpus:+taskset -c $server_cpus}
@@ -120,6 +120,8 @@ KbdInteractiveAuthentication no
 UsePAM no
 StrictModes no
 LogLevel ERROR
+# As Debian's own configuration has it: the forced command answers sftp too.
+Subsystem sftp /usr/lib/openssh/sftp-server
 EOF
     # The first value found for a keyword is the one taken, so the limits port's command goes
     # before the documented block, and everything else there applies to it as well.
@@ -144,8 +146,9 @@ EOF
 $on_server_cpus /usr/sbin/sshd -D -e -f "$tmp/sshd_config" </dev/null >"$tmp/sshd.log" 2>&1 &
 server_pids="$server_pids $!"
 echo "[127.0.0.1]:$ssh_port,[127.0.0.1]:$limits_port,[127.0.0.1]:$measured_port $(cut -d' ' -f1,2 "$tmp/host_key.pub")" >"$tmp/known_hosts"
-ssh_options="-tt -F none -i $tmp/client_key -o IdentitiesOnly=yes -o UserKnownHostsFile=$tmp/known_hosts
-  -o StrictHostKeyChecking=yes -o BatchMode=yes -o LogLevel=ERROR"
+client_options="-F none -i $tmp/client_key -o IdentitiesOnly=yes -o UserKnownHostsFile=$tmp/known_hosts"
+client_options="$client_options -o StrictHostKeyChecking=yes -o BatchMode=yes -o LogLevel=ERROR"
+ssh_options="-tt $client_options"
 ssh_client="ssh $ssh_options -p $ssh_port $account@127.0.0.1"
 limits_client="ssh $ssh_options -p $limits_port $account@127.0.0.1"
 measured_client="ssh $ssh_options -p $measured_port $account@127.0.0.1"
