@@ -77,7 +77,7 @@ zem::RunEnd runOn(zem::KeySource& keys, zem::OutputSink& output, zem::SignalInbo
         // Ended like a signal: what was typed is written out and the terminal put back first.
         closeApplicationFile(run.file);
         console.finish();
-        zem::RunEnd end{zem::reportOutOfMemory(), std::nullopt};
+        zem::RunEnd end{zem::reportOutOfMemory(served), std::nullopt};
         end.outOfMemory = true;
         return withFile(end, run.file);
     }
@@ -134,6 +134,6 @@ int main(int argc, char* argv[]) {
     const zem::RunEnd end = screenOnTerminal ? runOnTerminal(start.console, start.screenFd, std::move(start.file),
                                                              start.encoding, signals, boundsOf(start.spool), served)
                                              : runOnByteStreams(std::move(start.file), signals);
-    if (served) return zem::finishServedSession(end, *start.spool, start.spoolPlace.started);
+    if (served) return zem::finishServedSession(end, *start.spool, start.spoolPlace.started, start.screenFd);
     return zem::finishProgram(end, previousKeptAs, screenOnTerminal);
 }

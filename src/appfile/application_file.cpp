@@ -48,11 +48,9 @@ void ApplicationFile::giveName() {
     if (state_ != State::open || !unnamedIn_) return;
     SpoolFileNamed named = nameSpoolFile(fd_, *unnamedIn_);
     unnamedIn_.reset();
-    if (named.error != 0) {
-        fail(named.error);
-        return;
-    }
+    // Named but not synced is still named: the record must find it.
     givenName_ = std::move(named.name);
+    if (named.error != 0) fail(named.error);
 }
 
 void openApplicationFile(ApplicationFile& file) {

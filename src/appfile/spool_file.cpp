@@ -50,14 +50,14 @@ SpoolFileNamed nameSpoolFile(int fd, const SpoolPlace& place) {
     int error = EEXIST;
     for (int attempt = 0; attempt < NameAttempts && error == EEXIST; ++attempt) {
         std::string name = spoolFileName(place.started, static_cast<long>(::getpid()), random());
-        if (::linkat(AT_FDCWD, self.c_str(), place.directoryFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return {0, std::move(name)};
-        error = errno;
+        error = ::linkat(AT_FDCWD, self.c_str(), place.directoryFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
         // No /proc: the descriptor itself, which needs a privilege the user may not have.
-        if (error == ENOENT && ::linkat(fd, "", place.directoryFd, name.c_str(), AT_EMPTY_PATH) == 0) {
+        if (error == ENOENT) error = ::linkat(fd, "", place.directoryFd, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+        if (error == 0) {
+            // The name on the disk too: a crash of the system after the first entry keeps the file.
+            if (::fsync(place.directoryFd) != 0 && errno != EINVAL) return {errno, std::move(name)};
             return {0, std::move(name)};
         }
-        if (error == ENOENT) error = errno;
     }
     return {error, {}};
 }

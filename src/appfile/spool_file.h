@@ -30,8 +30,8 @@ std::string spoolFileName(std::time_t started, long process, std::uint32_t uniqu
 PreparedApplicationFile prepareSpoolFile(const SpoolPlace& place, StepGate& gate = openGate());
 
 struct SpoolFileNamed {
-    int error = 0;     // the errno; 0 once named
-    std::string name;  // the name it was given
+    int error = 0;     // the errno; 0 once named and the name synced
+    std::string name;  // the name it was given; empty where none could be
 };
 
 // Links the unnamed file `fd` into the place under a name of its own, another random part

@@ -40,7 +40,12 @@ public:
     RealTimeConsole& operator=(const RealTimeConsole&) = delete;
 
     std::uint8_t readKey() override;
-    void releaseKeyboard() override { keys_.release(); }
+    // The application is whole once the last key is read: the completion plays out whatever the
+    // session's bounds.
+    void releaseKeyboard() override {
+        keys_.release();
+        limits_ = {};
+    }
 
     // Bounds the session from now on: the session's time counts from the console's start, the
     // idle time from the moment the run began to wait for a key with none typed.

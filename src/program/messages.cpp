@@ -190,7 +190,8 @@ std::optional<std::string> runOutcomeMessage(const RunOutcome& outcome, bool ser
     return std::nullopt;
 }
 
-std::string outOfMemoryMessage() {
+std::string outOfMemoryMessage(bool served) {
+    if (served) return "zemapp: out of memory; " + keptWords(true) + "\n";
     return "zemapp: out of memory; what was typed so far is in " + std::string(ApplicationFileName) + "\n";
 }
 
@@ -250,6 +251,8 @@ std::string sessionEndBySignalWords(int signal) {
 std::string sessionEndOutOfMemoryWords() { return "out-of-memory"; }
 std::string sessionEndCompleteWords() { return "complete"; }
 std::string sessionEndFileFailedWords() { return "file-failed"; }
+
+std::string sessionRecordMessage(std::string_view line) { return "zemapp: " + std::string(line) + "\n"; }
 
 std::string sessionRecordLine(const SessionRecord& record) {
     const auto orDash = [](const std::string& text) { return text.empty() ? std::string("-") : text; };

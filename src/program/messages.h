@@ -97,7 +97,9 @@ std::string endedBeforeTheServedRunMessage(int signal);
 // The end. What went wrong with the file (ZEM.APP, or a served run's "the application"), none
 // for a complete run.
 std::optional<std::string> runOutcomeMessage(const RunOutcome& outcome, bool served = false);
-std::string outOfMemoryMessage();
+// "zemapp: out of memory; what was typed so far is in ZEM.APP", or for a served run "...; the
+// answers typed so far are kept".
+std::string outOfMemoryMessage(bool served = false);
 // "zemapp: ended early by SIGINT; ZEM.APP holds the answers typed so far", the second half
 // only where the file is whole (a failed write has been reported already).
 std::string unfinishedRunMessage(int signal, bool fileWhole);
@@ -122,5 +124,7 @@ std::string sessionEndFileFailedWords();
 // "session start=20261231T054700Z end=20261231T055213Z file=20261231T054700Z-4242-0badf00d.app
 // bytes=1834 ended=complete peer=192.0.2.7 uid=1001", "-" for a file or a peer not known.
 std::string sessionRecordLine(const SessionRecord& record);
+// The line as standard error has it: "zemapp: session ...".
+std::string sessionRecordMessage(std::string_view line);
 
 }  // namespace zem

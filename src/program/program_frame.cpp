@@ -128,8 +128,8 @@ int reportOutcome(const RunOutcome& outcome, bool served) {
 
 int limitReachedStatus() { return ExitLimitReached; }
 
-int reportOutOfMemory() {
-    writeStandardError(outOfMemoryMessage());
+int reportOutOfMemory(bool served) {
+    writeStandardError(outOfMemoryMessage(served));
     return ExitOutOfMemory;
 }
 
@@ -144,14 +144,15 @@ int finishProgram(const RunEnd& end, std::string_view previousKeptAs, bool scree
     return end.status;
 }
 
-int finishServedSession(const RunEnd& end, const SpoolSettings& spool, std::time_t started) {
+int finishServedSession(const RunEnd& end, const SpoolSettings& spool, std::time_t started, int screenFd) {
+    // A write that failed was said already; what was written before it is kept all the same.
     const bool kept = !end.fileName.empty();
     if (end.limit) {
-        writeStandardError(sessionLimitMessage(*end.limit, spool, kept && end.fileWhole));
+        writeMessageTo(screenFd, sessionLimitMessage(*end.limit, spool, kept));
     } else if (end.endingSignal) {
-        writeStandardError(servedEarlyEndMessage(*end.endingSignal, kept && end.fileWhole));
+        writeMessageTo(screenFd, servedEarlyEndMessage(*end.endingSignal, kept));
     } else if (end.status == ExitComplete) {
-        writeStandardError(servedCompleteMessage());
+        writeMessageTo(screenFd, servedCompleteMessage());
     }
     SessionRecord record{.started = started,
                          .ended = std::time(nullptr),

@@ -31,7 +31,8 @@ struct ProgramStart {
 
 // What comes before the signals are watched: the arguments answered, closed standard
 // descriptors filled (so that the signal pipe cannot take their numbers), a standard input that
-// cannot be read refused, write signals made results. A failure is reported on standard error.
+// cannot be read refused (for a served run, one that is no terminal), write signals made results. A failure is reported
+// on standard error.
 struct ProgramOpening {
     std::optional<int> exitStatus;           // the program ends here, with this status
     std::optional<TextEncoding> encoding{};  // the terminal's, where the command line says
@@ -41,9 +42,9 @@ ProgramOpening openProgram(int argc, char* argv[]);
 
 // With the signals watched from here on, in order: the inbox's own failure reported, the
 // console chosen (a terminal the screen cannot be drawn on refused), ZEM.APP locked and made
-// ready. An ending signal that comes before ZEM.APP is emptied ends the program with nothing
-// changed; one that comes later ends the run at its first wait. A failure is reported on
-// standard error.
+// ready, or for a served run the spool directory opened and its file made there without a name. An ending signal that
+// comes before ZEM.APP is emptied ends the program with nothing changed; one that comes later ends the run at its first
+// wait. A failure is reported on standard error.
 ProgramStart startProgram(const ProgramOpening& opening, SignalInbox& signals);
 
 // A served session's bound that ended its run.
@@ -72,7 +73,7 @@ int reportOutcome(const RunOutcome& outcome, bool served = false);
 
 // That the memory ran out during the run, said once the file is written out and the terminal
 // put back; gives the exit status.
-int reportOutOfMemory();
+int reportOutOfMemory(bool served = false);
 
 // The program's last words, after the run's own: that the run did not finish, the name the
 // application ZEM.APP held is kept under (none when empty), and, after a complete run whose
@@ -81,10 +82,10 @@ int reportOutOfMemory();
 // exit status.
 int finishProgram(const RunEnd& end, std::string_view previousKeptAs, bool screenOnTerminal);
 
-// A served run's last words to the applicant, on standard error once the terminal is put back:
+// A served run's last words to the applicant, on the terminal once it is put back:
 // how it ended and whether anything was kept, nothing of where. Then the sysop's one line for
 // the session, where the command line sends it. Gives back the run's exit status.
-int finishServedSession(const RunEnd& end, const SpoolSettings& spool, std::time_t started);
+int finishServedSession(const RunEnd& end, const SpoolSettings& spool, std::time_t started, int screenFd);
 
 // The record's words for how a run ended: complete, a limit, a signal's name, ...
 std::string howTheSessionEnded(const RunEnd& end);

@@ -42,7 +42,7 @@ void writeSessionRecord(const SessionRecord& record, RecordDestination destinati
     const std::string line = sessionRecordLine(record);
     switch (destination) {
         case RecordDestination::standardError:
-            writeStandardError("zemapp: " + line + "\n");
+            writeStandardError(sessionRecordMessage(line));
             return;
         case RecordDestination::syslog:
             ::openlog("zemapp", LOG_PID, LOG_USER);

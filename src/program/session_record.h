@@ -19,10 +19,10 @@ namespace zem {
 struct SessionRecord {
     std::time_t started = 0;
     std::time_t ended = 0;
-    std::string fileName;  // empty: no file was left
+    std::string fileName{};  // empty: no file was left
     std::uint64_t bytes = 0;
-    std::string howItEnded;
-    std::string peer;  // empty: not known
+    std::string howItEnded{};
+    std::string peer{};  // empty: not known
     uid_t user = 0;
 };
 

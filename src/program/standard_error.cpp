@@ -9,10 +9,12 @@
 
 namespace zem {
 
-void writeStandardError(std::string_view text) {
-    // Opened anew, non-blocking, where standard error is a terminal; as it is otherwise, where a
+void writeStandardError(std::string_view text) { writeMessageTo(STDERR_FILENO, text); }
+
+void writeMessageTo(int to, std::string_view text) {
+    // Opened anew, non-blocking, where the descriptor is a terminal; as it is otherwise, where a
     // message of a few dozen bytes goes out whole once the descriptor takes anything.
-    const TerminalWriter writer(STDERR_FILENO);
+    const TerminalWriter writer(to);
     const int fd = writer.descriptor();
     const auto giveUpAt = std::chrono::steady_clock::now() + MessageTimeout;
     while (!text.empty()) {

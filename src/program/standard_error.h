@@ -12,5 +12,8 @@ namespace zem {
 inline constexpr std::chrono::milliseconds MessageTimeout{1000};
 
 void writeStandardError(std::string_view text);
+// The same, to the terminal the screen was drawn on: a served session's last words are the
+// applicant's, whatever the server did with standard error.
+void writeMessageTo(int fd, std::string_view text);
 
 }  // namespace zem

@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,21 @@ using test_support::writeWholeFile;
 
 // 2026-12-31 05:47:00 UTC.
 constexpr std::time_t NewYearsEveMorning = 1798696020;
+
+// "20261231T054700Z-" then the process's number, "-", eight lower-case hex digits, ".app".
+bool isSpoolNameOfTheMorning(const std::string& name) {
+    const std::string start = "20261231T054700Z-";
+    const std::string end = ".app";
+    if (name.rfind(start, 0) != 0 || name.size() < start.size() + 1 + 1 + 8 + end.size()) return false;
+    if (name.compare(name.size() - end.size(), end.size(), end) != 0) return false;
+    const std::string middle = name.substr(start.size(), name.size() - start.size() - end.size());
+    const std::size_t dash = middle.find('-');
+    if (dash == std::string::npos || dash == 0 || middle.size() - dash - 1 != 8) return false;
+    const std::string process = middle.substr(0, dash);
+    const std::string unique = middle.substr(dash + 1);
+    return process.find_first_not_of("0123456789") == std::string::npos &&
+           unique.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 
 std::vector<std::string> namesIn(const std::filesystem::path& directory) {
     std::vector<std::string> names;
@@ -65,7 +79,7 @@ TEST_F(SpoolFileTest, HasNoNameUntilTheFirstEntryHandsItOver) {
     const std::vector<std::string> names = namesIn(spool.path());
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0], file.givenName());
-    EXPECT_TRUE(std::regex_match(names[0], std::regex("20261231T054700Z-[0-9]+-[0-9a-f]{8}\\.app")));
+    EXPECT_TRUE(isSpoolNameOfTheMorning(names[0])) << names[0];
     writeFileText(file, "c\n");
     closeApplicationFile(file);
     EXPECT_EQ(readWholeFile(spool / names[0]), std::string(2000, 'b') + "c\r\n");

@@ -96,5 +96,20 @@ INSTANTIATE_TEST_SUITE_P(
                   seconds(3)}),
     test_support::NamedAfter<&LimitCase::what>{});
 
+TEST(SessionLimitAfterTheLastKey, NoLongerEndsTheRun) {
+    TestPipe keyPipe;
+    TestPipe outputPipe;
+    SignalInbox signals;
+    test_support::VirtualWaiter waiter;
+    VerbatimKeys keys(keyPipe.readEnd());
+    VerbatimOutput output(outputPipe.writeEnd());
+    RealTimeConsole console(keys, output, signals, waiter);
+    console.limitSession({.idle = seconds(1), .session = seconds(5)});
+    console.releaseKeyboard();
+    console.delayMs(20000);
+    EXPECT_NO_THROW(console.writeText("APPLICATION COMPLETE"));
+    EXPECT_EQ(waiter.now(), seconds(20));
+}
+
 }  // namespace
 }  // namespace zem

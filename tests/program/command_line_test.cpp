@@ -301,10 +301,27 @@ TEST(ProgramHelp, SaysWhatTheProgramDoesItsFileItsOptionsItsKeysOnAPipeAndItsMan
     const std::string help(ProgramHelpText);
     // On a pipe the first byte is taken by the title, and only CR is Enter: both said, with an
     // example whose keys give the handle it names.
-    for (const char* needed :
-         {"ZEM.APP", "ZEM.APP.~1~", "--encoding utf-8|cp437", "-h, --help", "--version", "man zemapp",
-          "the first key only ends the title", "a line feed is not Enter", "printf 'xquill\\r' | zemapp",
-          "x ends the title, quill is the handle", "Ctrl+C", "suspends it"}) {
+    for (const char* needed : {"ZEM.APP",
+                               "ZEM.APP.~1~",
+                               "--encoding utf-8|cp437",
+                               "-h, --help",
+                               "--version",
+                               "man zemapp",
+                               "the first key only ends the title",
+                               "a line feed is not Enter",
+                               "printf 'xquill\\r' | zemapp",
+                               "x ends the title, quill is the handle",
+                               "Ctrl+C",
+                               "suspends it",
+                               "--spool DIR",
+                               "--size-limit BYTES",
+                               "(default 65536)",
+                               "--idle-limit SECONDS",
+                               "(default 600)",
+                               "--session-limit SECONDS",
+                               "(default 3600)",
+                               "--record stderr|syslog",
+                               "3 a limit ended the session"}) {
         EXPECT_NE(help.find(needed), std::string::npos) << needed;
     }
 }

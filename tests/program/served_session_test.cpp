@@ -3,14 +3,18 @@
 // user's own leaves in ZEM.APP, or none for a session that never reached the first entry; the
 // limits that end a session, what the applicant is told, and the sysop's one line.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/case_names.h"
@@ -46,14 +50,43 @@ struct Record {
     std::string peer;
 };
 
-// The sysop's line, on standard error (the terminal here), once the terminal is put back.
+// The value of `key=` among the line's fields, which are parted by spaces.
+std::optional<std::string> field(const std::string& line, const std::string& key) {
+    const std::size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t from = at + key.size() + 2;
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+bool isUtcTime(const std::string& text) {
+    return text.size() == 16 && text[8] == 'T' && text[15] == 'Z' &&
+           text.substr(0, 8).find_first_not_of("0123456789") == std::string::npos &&
+           text.substr(9, 6).find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The sysop's line, the last thing written: on standard error (the terminal here) once the
+// terminal is put back.
 std::optional<Record> recordIn(const std::string& written) {
-    static const std::regex line(
-        "zemapp: session start=[0-9]{8}T[0-9]{6}Z end=[0-9]{8}T[0-9]{6}Z file=(\\S+) "
-        "bytes=([0-9]+) ended=(\\S+) peer=(\\S+) uid=[0-9]+\r\n$");
-    std::smatch found;
-    if (!std::regex_search(written, found, line)) return std::nullopt;
-    return Record{found[1], found[2], found[3], found[4]};
+    const std::string head = "zemapp: session";
+    std::string line = written;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    const std::size_t start = line.rfind(head);
+    if (start == std::string::npos || line.find('\n', start) != std::string::npos) return std::nullopt;
+    line = line.substr(start + std::string("zemapp:").size());
+    const auto started = field(line, "start");
+    const auto ended = field(line, "end");
+    const auto file = field(line, "file");
+    const auto bytes = field(line, "bytes");
+    const auto how = field(line, "ended");
+    const auto peer = field(line, "peer");
+    const auto user = field(line, "uid");
+    if (!started || !ended || !file || !bytes || !how || !peer || !user) return std::nullopt;
+    if (!isUtcTime(*started) || !isUtcTime(*ended)) return std::nullopt;
+    // Exactly these fields, in this order.
+    const std::string rebuilt = " session start=" + *started + " end=" + *ended + " file=" + *file +
+                                " bytes=" + *bytes + " ended=" + *how + " peer=" + *peer + " uid=" + *user;
+    if (rebuilt != line) return std::nullopt;
+    return Record{*file, *bytes, *how, *peer};
 }
 
 std::vector<std::filesystem::path> filesIn(const std::filesystem::path& directory) {
@@ -154,6 +187,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "bbs.example",
                    "bbs.example"},
         ServedCase{"Enter as CR LF", {}, "xquill" + repeated("\r\n", 27), 0, fileFor("xquill"), Complete, "complete"},
+        // A BBS client that speaks code page 437, on a port of its own: its byte 89h is the
+        // e with diaeresis, recorded as it came.
+        ServedCase{"a code page 437 client",
+                   {"--encoding", "cp437"},
+                   "xq\x89\r" + std::string(26, '\r'),
+                   0,
+                   fileFor("xq\x89"),
+                   Complete,
+                   "complete"},
         ServedCase{"no key during the title",
                    {"--idle-limit", "1"},
                    "",
@@ -186,6 +228,53 @@ INSTANTIATE_TEST_SUITE_P(
             "the application reached its limit of 2000 bytes; " + Kept,
             "size-limit"}),
     test_support::NamedAfter<&ServedCase::what>{});
+
+class ServedSessionEndedTest : public test_support::BuiltProgramTest {
+protected:
+    TempDirectory home;
+    TempDirectory spool;
+};
+
+// The applicant gone while the title plays (the connection dropped, as SIGHUP): no file, and
+// the record says so.
+TEST_F(ServedSessionEndedTest, ByAHangUpDuringTheTitleLeavesNoFile) {
+    const auto result =
+        test_support::runOnTerminal(program, home.path(),
+                                    {.arguments = {"--spool", spool.path().string(), "--record", "stderr"},
+                                     .signal = std::make_pair(SIGHUP, std::chrono::milliseconds(300))});
+    EXPECT_EQ(result.exitStatus, 128 + SIGHUP);
+    EXPECT_TRUE(filesIn(spool.path()).empty());
+    EXPECT_TRUE(filesIn(home.path()).empty());
+    const std::optional<Record> record = recordIn(result.written);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->ended, "SIGHUP");
+    EXPECT_EQ(record->file, "-");
+    EXPECT_NE(result.written.find("zemapp: ended early by SIGHUP; " + NothingKept), std::string::npos);
+}
+
+// Where the server keeps standard error apart (a log of the sysop's), the record goes there and
+// the applicant is still told on the terminal why the session ended.
+TEST_F(ServedSessionEndedTest, ByALimitTellsTheApplicantOnTheTerminalAndTheRecordGoesToStandardError) {
+    const std::filesystem::path log = home / "sysop.log";
+    const auto result = test_support::runOnTerminal(
+        {.program = program,
+         .arguments = {"--spool", spool.path().string(), "--record", "stderr", "--idle-limit", "1"},
+         .directory = home.path(),
+         .childSetup = [&log] {
+             const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+             if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(125);
+         }});
+    EXPECT_EQ(result.exitStatus, 3);
+    EXPECT_TRUE(filesIn(spool.path()).empty());
+    EXPECT_NE(result.written.find("zemapp: the session ended early: no key came for 1 second; " + NothingKept),
+              std::string::npos);
+    EXPECT_EQ(result.written.find("session start="), std::string::npos);
+    const std::string logged = readWholeFile(log);
+    const std::optional<Record> record = recordIn(logged);
+    ASSERT_TRUE(record) << logged;
+    EXPECT_EQ(record->ended, "idle-limit");
+    EXPECT_EQ(logged.find("no key came"), std::string::npos) << "the applicant's words are the applicant's";
+}
 
 }  // namespace
 }  // namespace zem

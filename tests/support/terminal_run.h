@@ -142,6 +142,7 @@ inline TerminalRunResult runOnTerminal(const TerminalLaunch& launch) {
 
 // How the terminal behaves during a run.
 struct TerminalPlan {
+    std::vector<std::string> arguments{};
     // Typed once the program has written its first byte, as fast as the terminal takes them.
     std::string keys{};
     // Runs in the child just before the program starts.
@@ -175,7 +176,10 @@ inline TerminalSessionResult runOnTerminal(const std::string& program, const std
         if (!testbed::takeTheTerminal(slave) || ::chdir(directory.c_str()) != 0) ::_exit(126);
         describeTheTerminal();
         if (plan.childSetup) plan.childSetup();
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : plan.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
