@@ -276,6 +276,8 @@ int main(int argc, char** argv) {
 
     std::string dosKeys = zem::test_support::keysOfScript(fileBytes(options.keysFile));
     if (dosKeys.empty()) usage(options.keysFile + " holds no key");
+    // The tag goes right after the title's key; an extended key there would be split by it.
+    if (!options.tag.empty() && dosKeys.front() == '\0') usage("--tag needs a script whose first key is one byte");
     dosKeys.insert(1, options.tag);
     zem::server_tier::KeyTranslation translation = zem::server_tier::terminalKeysOf(dosKeys, options.letters);
     if (translation.fault) usage(options.keysFile + ": " + *translation.fault);
