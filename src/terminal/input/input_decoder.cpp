@@ -121,6 +121,9 @@ bool mayBeginAnAnswer(State state) {
 
 void TerminalInputDecoder::feed(std::span<const std::uint8_t> bytes, std::chrono::milliseconds now, DecodedInput& out) {
     expire(now, out);
+    // A line end's NUL or LF comes with its CR, as a sequence's bytes do: one typed a moment
+    // later is a key of its own (Ctrl+J, Ctrl+Space after Enter).
+    if (now - lastByte_ >= EscapeTimeout) afterCarriageReturn_ = false;
     // The probe's report is its answer for as long as its question is unanswered.
     const std::optional<int> cursorRow = awaited_ ? awaited_->cursorRow : std::nullopt;
     DecodedInputSink sink(keys_, cursorRow, out, afterAnAnswer_, afterCarriageReturn_);

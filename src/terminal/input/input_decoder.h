@@ -68,7 +68,8 @@ private:
     std::optional<AwaitedAnswers> awaited_;
     // What was last decoded was an answer: a sequence begun right after one is the next.
     bool afterAnAnswer_ = false;
-    // The last key was a CR typed as a byte: a NUL or LF right after it ends the same line.
+    // The last key was a CR typed as a byte: a NUL or LF right after it (within EscapeTimeout)
+    // ends the same line.
     bool afterCarriageReturn_ = false;
 };
 

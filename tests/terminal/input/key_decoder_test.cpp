@@ -255,6 +255,29 @@ TEST(KeyDecoder, ByteByByteEachWithinTheTimeoutOfTheLast) {
     }
 }
 
+// A telnet client's line end arrives with its CR; a NUL or LF typed after Enter is a key.
+TEST(KeyDecoder, ALineEndIsOneEnterOnlyWhileItsRestComesWithIt) {
+    const struct {
+        const char* name;
+        std::string rest;
+        int afterMs;
+        std::string keys;
+    } cases[] = {
+        {"LF within the timeout", "\n", 49, "\r"},
+        {"NUL within the timeout", std::string(1, '\0'), 10, "\r"},
+        {"Ctrl+J typed after Enter", "\n", 50, "\r\n"},
+        {"Ctrl+Space typed a second after Enter", std::string(1, '\0'), 1000, "\r" + extended('\x03')},
+    };
+    for (const auto& c : cases) {
+        TerminalInputDecoder decoder;
+        DecodedInput out;
+        decoder.feed(bytesOf("\r"), milliseconds(0), out);
+        decoder.feed(bytesOf(c.rest), milliseconds(c.afterMs), out);
+        decoder.expire(milliseconds(100000), out);
+        EXPECT_EQ(keysOf(out), c.keys) << c.name;
+    }
+}
+
 TEST(KeyDecoder, IncompleteSequenceNeedsMore) {
     TerminalInputDecoder decoder;
     DecodedInput out;
