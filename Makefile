@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 # Our own builds stop at any warning.
 CMAKE_FLAGS ?= -DZEM_WERROR=ON
 
-.PHONY: all run test test-quick test-terminals terminal-dependencies sanitize fuzz fuzz-long install dependencies clean bench format check-format
+.PHONY: all run test test-quick test-terminals terminal-dependencies test-servers server-dependencies bench-servers sanitize fuzz fuzz-long install dependencies clean bench format check-format
 
 all: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -50,6 +50,17 @@ test-terminals: dependencies terminal-dependencies
 	@$(MAKE) --no-print-directory all
 	tests/terminals/run-tier --build $(BUILD) --terminals "$(TERMINALS)" --checks "$(CHECKS)"
 
+# The program behind real servers: a private SSH server and telnetd on 127.0.0.1, configured from
+# docs/hosting.md, applicants typing whole applications through ssh -tt and telnet, every file in
+# the spool checked. One case or a few: make test-servers SERVER_CASES="ssh-keys killed"
+SERVER_CASES ?=
+server-dependencies:
+	@tools/install-server-dependencies
+
+test-servers: dependencies server-dependencies
+	@$(MAKE) --no-print-directory all
+	tests/servers/run-tier --build $(BUILD) --cases "$(SERVER_CASES)"
+
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: dependencies
 	cmake -S . -B $(BUILD)-sanitize -DZEM_SANITIZE=ON $(CMAKE_FLAGS)
@@ -68,6 +79,12 @@ fuzz-long: dependencies
 # beside its peer, five runs each (docs/performance.md).
 bench: dependencies
 	bench/run-benchmarks
+
+# A session's memory and processor, sessions at once with every file right, and the time from
+# connect to the title, behind the real servers (docs/performance.md).
+bench-servers: dependencies server-dependencies
+	@$(MAKE) --no-print-directory all
+	bench/servers/measure-sessions --build $(BUILD)
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
