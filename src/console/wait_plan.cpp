@@ -71,9 +71,15 @@ LoopStep nextStep(const WaitGoal& goal, const LoopState& state, const WaitInputs
             if (!awaited || state.now >= std::min(*awaited, goal.until)) return reached;
             return sleep(std::min(*awaited, goal.until));
         }
-        case Kind::drained:
-            if (!pending || state.now >= goal.until) return reached;
-            return sleep(goal.until);
+        case Kind::drained: {
+            // A device that takes nothing is let go soon; one that keeps taking, once all is out.
+            nanoseconds giveUpAt = goal.until;
+            if (goal.stallAfter) {
+                giveUpAt = std::min(giveUpAt, std::max(goal.from, state.outputTookAt.value_or(goal.from)) + *goal.stallAfter);
+            }
+            if (!pending || state.now >= giveUpAt) return reached;
+            return sleep(giveUpAt);
+        }
     }
     return reached;
 }

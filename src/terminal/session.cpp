@@ -37,14 +37,30 @@ void TerminalSession::readKeys(Nanoseconds now, KeyboardQueue& keyboard) {
 
 void TerminalSession::giveDueKeys(Nanoseconds now, KeyboardQueue& keyboard) {
     if (!intake_) return;
-    readsOnlyAnswers_ = keysReleased_ && !negotiation_.owes(now);
+    if (keysReleased_) pacer_.stopAsking();
+    readsOnlyAnswers_ = keysReleased_ && !negotiation_.owes(now) && !pacer_.receiptsOwed(now);
     intake_->settleDue(std::exchange(typedAhead_, {}), now, keyboard, negotiation_.awaited());
     handOverKeys(now, keyboard);
 }
 
+void TerminalSession::takeReceipts(Nanoseconds now) {
+    if (!negotiation_.answeredAll()) return;
+    std::vector<TerminalReply>& replies = intake_->replies();
+    std::erase_if(replies, [&](const TerminalReply& reply) {
+        if (reply.kind != TerminalReply::Kind::deviceAttributes) return false;
+        pacer_.receiptCame(now);
+        return true;
+    });
+}
+
 void TerminalSession::handOverKeys(Nanoseconds now, KeyboardQueue& keyboard) {
+    takeReceipts(now);
     // An answer that came after the others were given up is taken up all the same.
     if (negotiation_.take(intake_->replies(), now) && learnedAll_) learnedAll_ = false;
+    if (!roundTripSeen_ && negotiation_.answeredAll()) {
+        roundTripSeen_ = true;
+        pacer_.startAnswered(now - startedAt_);
+    }
     if (presenter_) settleProfile(now, false);
     if (intake_->awaitsEncoding() && (negotiation_.encodingKnown(now) || intake_->tooMuchBeforeEncoding())) {
         intake_->decodeEarlyInput(negotiation_.encoding(), now, negotiation_.awaited());
@@ -63,6 +79,7 @@ void TerminalSession::start(Nanoseconds now) {
     typedAhead_ += modes_.enterRaw();
     const TerminalSize window = querySize();
     const std::string questions = negotiation_.start(now, window.columns, window.rows);
+    startedAt_ = now;
     if (!questions.empty()) {
         // The questions go at once: the clock is at the start.
         send(questions);
@@ -96,7 +113,9 @@ void TerminalSession::learn(Nanoseconds now) {
 
 void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency) {
     if (gone_ || !settleProfile(now, urgency == Presenter::Urgency::showEverything)) return;
-    if (sender_.behind()) {
+    // A frame that must be seen goes whatever the receipts say; any other waits for its room,
+    // and the next that goes shows the latest state.
+    if (sender_.behind() || (urgency == Presenter::Urgency::mayHoldPalette && !pacer_.roomForFrame(now))) {
         frameOwed_ = true;
         return;
     }
@@ -104,6 +123,7 @@ void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, 
     presenter_->present(machine, wholeMilliseconds(now), frameOwed_ ? Presenter::Urgency::showEverything : urgency,
                         frame_);
     frameOwed_ = false;
+    if (!frame_.empty() && pacer_.frameSent(now, frame_.size())) frame_ += FramePacer::ReceiptQuestion;
     send(frame_);
     drawn_ = true;
     redrawDue_ = false;
@@ -137,11 +157,16 @@ bool TerminalSession::showDue(const TextMachine& machine, Nanoseconds now) {
 }
 
 OutputWaits TerminalSession::outputWaits() const {
+    std::optional<Nanoseconds> answerAwaitedUntil = negotiation_.owedUntil();
+    if (const std::optional<Nanoseconds> receipts = pacer_.receiptsOwedUntil()) {
+        answerAwaitedUntil = std::max(answerAwaitedUntil.value_or(*receipts), *receipts);
+    }
     return {.descriptor = gone_ ? -1 : sender_.descriptor(),
+            .pendingBytes = sender_.pendingBytes(),
             .pendingHoldsWaits = !sender_.writesNeverBlock(),
             .due = due(),
             .followsTheClock = followsTheClock(),
-            .answerAwaitedUntil = gone_ ? std::nullopt : negotiation_.owedUntil(),
+            .answerAwaitedUntil = gone_ ? std::nullopt : answerAwaitedUntil,
             .gone = gone_};
 }
 
@@ -152,7 +177,11 @@ std::optional<TerminalSession::Nanoseconds> TerminalSession::due() const {
     // Answers given up are taken up as they are, when it is time.
     const std::optional<Nanoseconds> answersGivenUp = learnedAll_ ? std::nullopt : negotiation_.owedUntil();
     if (sender_.behind()) return answersGivenUp;
-    if (frameOwed_ || redrawDue_) return Nanoseconds(0);
+    if (frameOwed_ || redrawDue_) {
+        // A frame waiting for its receipt is due when the receipt comes, which wakes the run.
+        const Nanoseconds room = pacer_.roomFrom();
+        return answersGivenUp ? std::min(room, *answersGivenUp) : room;
+    }
     const std::optional<Nanoseconds> paletteDue = presenter_->heldPaletteDue();
     if (!paletteDue) return answersGivenUp;
     if (!answersGivenUp) return paletteDue;
@@ -171,7 +200,11 @@ void TerminalSession::leave(const TextMachine& machine, Nanoseconds now) {
     if (!presenter_ || !drawn_ || gone_) return;
     // Everything the terminal has told is put back, though answers may still be owed.
     learn(now);
-    // The last screen only for a terminal that keeps up; what puts it back in any case.
+    // What the terminal has not taken yet stays, whole, for as long as it keeps taking: the last
+    // screen follows it, whatever the receipts say, and what puts the terminal back.
+    frame_.clear();
+    if (sender_.behind()) presenter_->present(machine, wholeMilliseconds(now), Presenter::Urgency::showEverything, frame_);
+    send(frame_);
     if (!sender_.behind()) presentFrame(machine, now, Presenter::Urgency::showEverything);
     frame_.clear();
     presenter_->leave(machine, frame_);
@@ -200,6 +233,7 @@ void TerminalSession::writePending() {
     if (gone_) return;
     switch (sender_.writePending()) {
         case FrameSender::Written::asFarAsTaken:
+            if (sender_.behind()) pacer_.backedUp();
             break;
         case FrameSender::Written::droppedToEnd:
             if (presenter_) presenter_->invalidate();

@@ -25,6 +25,7 @@
 #include "terminal/input/described_key.h"
 #include "terminal/input/key_intake.h"
 #include "terminal/inquiry/negotiation.h"
+#include "terminal/output/frame_pacer.h"
 #include "terminal/output/frame_sender.h"
 #include "terminal/output/presenter.h"
 
@@ -108,6 +109,8 @@ private:
     // The answers among what was read taken in, the early keys decoded once the encoding is
     // known, and the keys into the keyboard.
     void handOverKeys(Nanoseconds now, KeyboardQueue& keyboard);
+    // The receipts among the answers taken out: any primary attributes once the start's came.
+    void takeReceipts(Nanoseconds now);
     void wentAway();
 
     // Frames out.
@@ -140,7 +143,10 @@ private:
     Negotiation negotiation_;
     std::optional<KeyIntake> intake_;  // where the keys are read from the terminal
     FrameSender sender_;
+    FramePacer pacer_;
     std::optional<Presenter> presenter_;
+    Nanoseconds startedAt_{0};
+    bool roundTripSeen_ = false;
     // The keys typed before the terminal was taken (at the start, or before a stop ended), for
     // the keys to take in ahead of what the terminal sends next.
     std::string typedAhead_;
