@@ -3,11 +3,15 @@
 // worst lag of the screen behind the program's schedule, the fades whose end state arrived, the
 // wall time against the run's waits, and whether the terminal was left whole.
 //
-//   slow_link_bench --program build-bench/zemapp [--links all|fast|NAME,...]
+//   slow_link_bench --program build-bench/zemapp [--links all|NAME,...] [--modes all|palette|direct]
+//                   [--dump DIRECTORY] [--verbose yes]
+// --dump writes what arrived at the terminal in each run to a file of its own, each read after
+// a line with its time in ms.
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -43,13 +47,14 @@ constexpr NamedLink Links[] = {
 
 struct Mode {
     std::string_view name;
+    std::string_view option;
     Answering answering;
     bool directColourAdvertised;
 };
 
 constexpr Mode Modes[] = {
-    {"palette mode", Answering::likeXterm, false},
-    {"direct colour", Answering::onlyAttributes, true},
+    {"palette mode", "palette", Answering::likeXterm, false},
+    {"direct colour", "direct", Answering::onlyAttributes, true},
 };
 
 std::string runDirectory() {
@@ -80,14 +85,26 @@ RecordedRun runOver(const std::string& program, const Mode& mode, const LinkPlan
     return run;
 }
 
-std::string cellFor(const SlowLinkFigures& figures) {
+void dump(const std::string& directory, const Mode& mode, const NamedLink& link, const RecordedRun& run) {
+    if (directory.empty()) return;
+    std::ofstream out(directory + "/" + std::string(mode.option) + "-" + std::string(link.name) + ".txt");
+    for (const OutputChunk& chunk : run.output) out << "\n@" << chunk.atNs / NsPerMs << "\n" << chunk.bytes;
+}
+
+std::string cellFor(const SlowLinkFigures& figures, bool verbose) {
     char text[256];
     const double kb = static_cast<double>(figures.bytesWritten) / 1024;
     std::string lag = figures.worstLagSeconds ? std::to_string(*figures.worstLagSeconds).substr(0, 5) + " s" : "n/a";
     std::snprintf(text, sizeof text, "%.0f KB, lag %s, %d/%d fade ends, wall %.1f s, screen done %.1f s%s%s", kb,
                   lag.c_str(), figures.fadeEndsArrived, figures.fades, figures.wallSeconds, figures.screenDoneSeconds,
                   figures.leftWhole ? "" : ", **terminal broken**", figures.lastScreenRight ? "" : ", last screen wrong");
-    return text;
+    std::string cell = text;
+    if (verbose) {
+        cell += " (worst lag: " + std::string(figures.worstLagPhase) + ";";
+        for (std::string_view missing : figures.fadeEndMissing) cell += " no end: " + std::string(missing) + ";";
+        cell += ")";
+    }
+    return cell;
 }
 
 }  // namespace
@@ -97,10 +114,16 @@ int main(int argc, char** argv) {
     using namespace zem::bench;
     std::string program;
     std::string only = "all";
+    std::string modes = "all";
+    std::string dumpDirectory;
+    bool verbose = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view option = argv[i];
         if (option == "--program") program = std::filesystem::absolute(argv[i + 1]).string();
         if (option == "--links") only = argv[i + 1];
+        if (option == "--modes") modes = argv[i + 1];
+        if (option == "--dump") dumpDirectory = argv[i + 1];
+        if (option == "--verbose") verbose = std::string_view(argv[i + 1]) == "yes";
     }
     if (program.empty()) {
         std::cerr << "usage: slow_link_bench --program PATH [--links all|NAME,NAME...]\n";
@@ -108,6 +131,10 @@ int main(int argc, char** argv) {
     }
     std::vector<std::vector<std::string>> cells(std::size(Links));
     for (const Mode& mode : Modes) {
+        if (modes != "all" && modes != mode.option) {
+            for (auto& row : cells) row.push_back("–");
+            continue;
+        }
         std::cerr << mode.name << ": unlimited, for the reference\n";
         const RecordedRun fast = runOver(program, mode, Links[0].plan);
         const std::optional<ReferenceScreens> reference = referenceScreens(fast, ZemappTimeline, Columns, Rows);
@@ -124,7 +151,8 @@ int main(int argc, char** argv) {
             }
             std::cerr << mode.name << ": " << Links[l].shown << "\n";
             const RecordedRun run = l == 0 ? fast : runOver(program, mode, Links[l].plan);
-            cells[l].push_back(cellFor(slowLinkFigures(run, *reference, ZemappTimeline, Columns, Rows)));
+            dump(dumpDirectory, mode, Links[l], run);
+            cells[l].push_back(cellFor(slowLinkFigures(run, *reference, ZemappTimeline, Columns, Rows), verbose));
         }
     }
     std::cout << "| link | palette mode | direct colour |\n|---|---|---|\n";

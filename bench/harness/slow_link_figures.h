@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "harness/recorded_run.h"
@@ -14,11 +15,25 @@
 
 namespace zem::bench {
 
-// A run replayed through the model of the terminal: the screen at each fade's end, and at the end.
+// What each fade ends in, from a run on a link with no limit: the fade's glyphs (as it shows
+// them halfway through) and the colours its end leaves them in (a fade-in's, as the screen
+// shows them once the fade is over and before the next one moves them; a fade-out's, black).
+// A run's fade ended where it showed the fade's glyphs, for the most part (its last frame may
+// come with the first of the next picture), in those colours; cells whose glyph was changed
+// since (a caption, typing) are no part of it.
+struct FadeEnd {
+    std::vector<testbed::ShownCell> glyphs;  // the colours of these are not looked at
+    std::vector<testbed::ShownCell> colours;
+    bool black = false;
+};
+
 struct ReferenceScreens {
-    std::vector<std::vector<testbed::ShownCell>> fadeEnds;  // one for each fade of the timeline
+    std::vector<FadeEnd> fadeEnds;  // one for each fade of the timeline
     std::vector<testbed::ShownCell> last;
 };
+
+// Whether the screen shows the fade's end.
+bool showsFadeEnd(const std::vector<testbed::ShownCell>& screen, const FadeEnd& end);
 
 // From a run on a link with no limit; none when a fade is not found in it.
 std::optional<ReferenceScreens> referenceScreens(const RecordedRun& run, std::span<const TimedPhase> timeline,
@@ -26,10 +41,12 @@ std::optional<ReferenceScreens> referenceScreens(const RecordedRun& run, std::sp
 
 struct SlowLinkFigures {
     std::size_t bytesWritten = 0;
-    // The latest a phase's end arrived after its moment in the schedule (the waits before it and
-    // its own, from the start); none when no phase was found.
+    // The latest a fade's end state, or the last screen, arrived after its moment in the
+    // schedule (the waits before it and its own, from the start); none when none arrived.
     std::optional<double> worstLagSeconds;
+    std::string_view worstLagPhase;
     int fadeEndsArrived = 0;
+    std::vector<std::string_view> fadeEndMissing;
     int fades = 0;
     double wallSeconds = 0;       // the program's start to its exit
     double screenDoneSeconds = 0; // the start to the arrival of its last byte

@@ -114,7 +114,12 @@ void RealTimeConsole::runUntil(const WaitGoal& goal) {
             continue;
         }
         WaitPlan& plan = step.plan;
-        if (waiter_.poll(plan.descriptors, plan.wake) <= 0) continue;
+        if (waiter_.poll(plan.descriptors, plan.wake) <= 0) {
+            // A terminal says it is writable only once its buffer has nearly emptied: letting go,
+            // it is offered the bytes at every turn, so that one that keeps reading is seen to.
+            if (goal.kind == WaitGoal::Kind::drained) output_.writeReady();
+            continue;
+        }
         // A signal's byte may come after the signal was taken: it is taken, and the pipe emptied, here.
         if (plan.descriptors[WaitPlan::SignalSlot].revents != 0 && takeSignals(at)) at = std::max(at, waiter_.now());
         if (plan.descriptors[WaitPlan::OutputSlot].revents != 0) output_.writeReady();

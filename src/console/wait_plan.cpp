@@ -11,6 +11,10 @@ namespace {
 using std::chrono::nanoseconds;
 using Kind = WaitGoal::Kind;
 
+// How often a device that is let go is offered its pending bytes, whether or not it says it
+// is writable.
+constexpr std::chrono::milliseconds DrainRetry{10};
+
 std::optional<nanoseconds> earliest(std::initializer_list<std::optional<nanoseconds>> times) {
     std::optional<nanoseconds> first;
     for (const std::optional<nanoseconds>& time : times) {
@@ -78,6 +82,7 @@ LoopStep nextStep(const WaitGoal& goal, const LoopState& state, const WaitInputs
                 giveUpAt = std::min(giveUpAt, std::max(goal.from, state.outputTookAt.value_or(goal.from)) + *goal.stallAfter);
             }
             if (!pending || state.now >= giveUpAt) return reached;
+            if (goal.stallAfter) return sleep(std::min(giveUpAt, state.now + DrainRetry));
             return sleep(giveUpAt);
         }
     }

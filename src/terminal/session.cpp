@@ -111,11 +111,14 @@ void TerminalSession::learn(Nanoseconds now) {
     learnedAll_ = !negotiation_.owes(now);
 }
 
-void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency) {
+void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency,
+                                   bool evenBehind) {
     if (gone_ || !settleProfile(now, urgency == Presenter::Urgency::showEverything)) return;
     // A frame that must be seen goes whatever the receipts say; any other waits for its room,
-    // and the next that goes shows the latest state.
-    if (sender_.behind() || (urgency == Presenter::Urgency::mayHoldPalette && !pacer_.roomForFrame(now))) {
+    // and the next that goes shows the latest state. A fade's end goes even behind a frame the
+    // terminal has not taken, once: never more than two wait for it.
+    const bool behind = sender_.behind() && !(evenBehind && !endQueued_);
+    if (behind || (urgency == Presenter::Urgency::mayHoldPalette && !pacer_.roomForFrame(now))) {
         frameOwed_ = true;
         return;
     }
@@ -124,6 +127,7 @@ void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, 
                         frame_);
     frameOwed_ = false;
     if (!frame_.empty() && pacer_.frameSent(now, frame_.size())) frame_ += FramePacer::ReceiptQuestion;
+    if (sender_.behind()) endQueued_ = true;
     send(frame_);
     drawn_ = true;
     redrawDue_ = false;
@@ -132,8 +136,8 @@ void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, 
 void TerminalSession::beforeChange(const TextMachine& machine, Nanoseconds now) {
     // Every fade ends on time and exact, and nothing after it shows in its colours: the clock
     // is at the change, so the palette goes out now.
-    if (presenter_ && drawn_ && presenter_->heldPaletteDue()) {
-        presentFrame(machine, now, Presenter::Urgency::showEverything);
+    if (presenter_ && drawn_ && (presenter_->heldPaletteDue() || frameOwed_)) {
+        presentFrame(machine, now, Presenter::Urgency::showEverything, true);
         writePending();
     }
 }
@@ -233,7 +237,11 @@ void TerminalSession::writePending() {
     if (gone_) return;
     switch (sender_.writePending()) {
         case FrameSender::Written::asFarAsTaken:
-            if (sender_.behind()) pacer_.backedUp();
+            if (sender_.behind()) {
+                pacer_.backedUp();
+            } else {
+                endQueued_ = false;
+            }
             break;
         case FrameSender::Written::droppedToEnd:
             if (presenter_) presenter_->invalidate();

@@ -133,7 +133,8 @@ private:
     bool settleProfile(Nanoseconds now, bool mustShow);
     // What the terminal has told so far, for the presenter: for good once it owes nothing more.
     void learn(Nanoseconds now);
-    void presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency);
+    void presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency,
+                      bool evenBehind = false);
     // Adds bytes to what is pending; the console writes them once their moment has come.
     void send(std::string_view bytes);
     void writePending();
@@ -161,6 +162,8 @@ private:
     // A frame was due while the terminal was behind: the next one, once it has caught up,
     // shows everything.
     bool frameOwed_ = false;
+    // A fade's end went behind a frame the terminal had not taken.
+    bool endQueued_ = false;
     std::string frame_;
     Keys keys_{*this};
     Screen screen_{*this};
