@@ -25,7 +25,8 @@ std::size_t LinkModel::mayTake(std::int64_t nowNs) const {
             return std::numeric_limits<std::size_t>::max();
         case LinkPlan::Kind::ptyReadAtRate: {
             if (firstTakeNs_ < 0) return ReadAheadBytes;
-            const auto allowed = static_cast<std::size_t>((nowNs - firstTakeNs_) * plan_.bitsPerSecond / 8 / NsPerSecond);
+            const auto allowed =
+                static_cast<std::size_t>((nowNs - firstTakeNs_) * plan_.bitsPerSecond / 8 / NsPerSecond);
             return allowed + ReadAheadBytes > taken_ ? allowed + ReadAheadBytes - taken_ : 0;
         }
         case LinkPlan::Kind::bufferedPath:
@@ -40,9 +41,8 @@ std::int64_t LinkModel::nextTakeNs(std::int64_t nowNs) const {
             return nowNs;
         case LinkPlan::Kind::ptyReadAtRate:
             // The moment one more byte is allowed.
-            return firstTakeNs_ + static_cast<std::int64_t>(taken_ + 1 - ReadAheadBytes) * 8 * NsPerSecond /
-                                      plan_.bitsPerSecond +
-                   1;
+            return firstTakeNs_ +
+                   static_cast<std::int64_t>(taken_ + 1 - ReadAheadBytes) * 8 * NsPerSecond / plan_.bitsPerSecond + 1;
         case LinkPlan::Kind::bufferedPath:
             // Room comes as the oldest piece leaves the buffer for the wire.
             return onTheWay_.empty() ? nowNs : std::max(nowNs, onTheWay_.front().arrivesNs - plan_.latencyNs);

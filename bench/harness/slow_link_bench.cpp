@@ -40,7 +40,9 @@ constexpr NamedLink Links[] = {
     {"unlimited", "unlimited", {LinkPlan::Kind::unlimited}},
     {"pty-256k", "pty read at 256 kbit/s", {LinkPlan::Kind::ptyReadAtRate, 256'000}},
     {"pty-56k", "pty read at 56 kbit/s", {LinkPlan::Kind::ptyReadAtRate, 56'000}},
-    {"path-256k", "256 kbit/s behind 1 MiB, 100 ms", {LinkPlan::Kind::bufferedPath, 256'000, PathBuffer, 100 * NsPerMs}},
+    {"path-256k",
+     "256 kbit/s behind 1 MiB, 100 ms",
+     {LinkPlan::Kind::bufferedPath, 256'000, PathBuffer, 100 * NsPerMs}},
     {"path-56k", "56 kbit/s behind 1 MiB, 100 ms", {LinkPlan::Kind::bufferedPath, 56'000, PathBuffer, 100 * NsPerMs}},
     {"pty-9600", "pty read at 9600 bit/s", {LinkPlan::Kind::ptyReadAtRate, 9'600}},
 };
@@ -97,7 +99,8 @@ std::string cellFor(const SlowLinkFigures& figures, bool verbose) {
     std::string lag = figures.worstLagSeconds ? std::to_string(*figures.worstLagSeconds).substr(0, 5) + " s" : "n/a";
     std::snprintf(text, sizeof text, "%.0f KB, lag %s, %d/%d fade ends, wall %.1f s, screen done %.1f s%s%s", kb,
                   lag.c_str(), figures.fadeEndsArrived, figures.fades, figures.wallSeconds, figures.screenDoneSeconds,
-                  figures.leftWhole ? "" : ", **terminal broken**", figures.lastScreenRight ? "" : ", last screen wrong");
+                  figures.leftWhole ? "" : ", **terminal broken**",
+                  figures.lastScreenRight ? "" : ", last screen wrong");
     std::string cell = text;
     if (verbose) {
         cell += " (worst lag: " + std::string(figures.worstLagPhase) + ";";
@@ -143,8 +146,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (std::size_t l = 0; l < std::size(Links); ++l) {
-            const bool wanted = only == "all" || l == 0 || ("," + only + ",").find("," + std::string(Links[l].name) + ",") !=
-                                                                 std::string::npos;
+            const bool wanted = only == "all" || l == 0 ||
+                                ("," + only + ",").find("," + std::string(Links[l].name) + ",") != std::string::npos;
             if (!wanted) {
                 cells[l].push_back("–");
                 continue;

@@ -70,7 +70,6 @@ private:
                 arrived_[fade] = true;
                 arrivedNs_[fade] = atNs_;
             }
-
         }
     }
 
@@ -164,8 +163,8 @@ std::optional<ReferenceScreens> referenceScreens(const RecordedRun& run, std::sp
             if (timeline[next].kind == PhaseKind::fade) break;
             settledNs = found.phases[next]->endNs;
         }
-        fades.push_back({(found.phases[i]->startNs + found.phases[i]->endNs) / 2, settledNs,
-                         timeline[i].colourRuns.back() == 'D'});
+        fades.push_back(
+            {(found.phases[i]->startNs + found.phases[i]->endNs) / 2, settledNs, timeline[i].colourRuns.back() == 'D'});
     }
     ReferenceScreens reference;
     reference.fadeEnds.resize(fades.size());

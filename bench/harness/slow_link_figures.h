@@ -48,8 +48,8 @@ struct SlowLinkFigures {
     int fadeEndsArrived = 0;
     std::vector<std::string_view> fadeEndMissing;
     int fades = 0;
-    double wallSeconds = 0;       // the program's start to its exit
-    double screenDoneSeconds = 0; // the start to the arrival of its last byte
+    double wallSeconds = 0;        // the program's start to its exit
+    double screenDoneSeconds = 0;  // the start to the arrival of its last byte
     // After the end: no sequence open, the 16 palette entries and the cursor as the terminal started.
     bool leftWhole = false;
     bool lastScreenRight = false;

@@ -321,7 +321,8 @@ private:
             const bool mayRead = terminalOpen_ && link_->mayTake(sinceStart()) > 0;
             pollfd fd{process_.outputFd(), POLLIN, 0};
             const std::int64_t waitNs = std::max<std::int64_t>(0, wakeAt - sinceStart());
-            const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000), static_cast<long>(waitNs % 1'000'000'000)};
+            const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000),
+                                   static_cast<long>(waitNs % 1'000'000'000)};
             const int ready = ppoll(&fd, mayRead ? 1 : 0, &timeout, nullptr);
             if (ready > 0) {
                 readOutput();

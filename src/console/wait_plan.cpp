@@ -79,7 +79,8 @@ LoopStep nextStep(const WaitGoal& goal, const LoopState& state, const WaitInputs
             // A device that takes nothing is let go soon; one that keeps taking, once all is out.
             nanoseconds giveUpAt = goal.until;
             if (goal.stallAfter) {
-                giveUpAt = std::min(giveUpAt, std::max(goal.from, state.outputTookAt.value_or(goal.from)) + *goal.stallAfter);
+                giveUpAt =
+                    std::min(giveUpAt, std::max(goal.from, state.outputTookAt.value_or(goal.from)) + *goal.stallAfter);
             }
             if (!pending || state.now >= giveUpAt) return reached;
             if (goal.stallAfter) return sleep(std::min(giveUpAt, state.now + DrainRetry));

@@ -27,10 +27,10 @@ struct WaitGoal {
     using Nanoseconds = std::chrono::nanoseconds;
 
     enum class Kind : std::uint8_t {
-        delay,    // a wait of the run, from `from` to `until`
-        moment,   // the clock at `until`, the moment the run stands at in its schedule
-        key,      // a key in the keyboard
-        answer,   // the run lets go: the answer the output awaits, until `until` at the latest
+        delay,   // a wait of the run, from `from` to `until`
+        moment,  // the clock at `until`, the moment the run stands at in its schedule
+        key,     // a key in the keyboard
+        answer,  // the run lets go: the answer the output awaits, until `until` at the latest
         // The run lets go or stops: the output's pending bytes out, until `until` at the latest,
         // and where `stallAfter` is given, only for as long as the device keeps taking them: it
         // took some within that time, or `from` is no longer ago.

@@ -207,7 +207,8 @@ void TerminalSession::leave(const TextMachine& machine, Nanoseconds now) {
     // What the terminal has not taken yet stays, whole, for as long as it keeps taking: the last
     // screen follows it, whatever the receipts say, and what puts the terminal back.
     frame_.clear();
-    if (sender_.behind()) presenter_->present(machine, wholeMilliseconds(now), Presenter::Urgency::showEverything, frame_);
+    if (sender_.behind())
+        presenter_->present(machine, wholeMilliseconds(now), Presenter::Urgency::showEverything, frame_);
     send(frame_);
     if (!sender_.behind()) presentFrame(machine, now, Presenter::Urgency::showEverything);
     frame_.clear();

@@ -133,8 +133,7 @@ private:
     bool settleProfile(Nanoseconds now, bool mustShow);
     // What the terminal has told so far, for the presenter: for good once it owes nothing more.
     void learn(Nanoseconds now);
-    void presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency,
-                      bool evenBehind = false);
+    void presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency, bool evenBehind = false);
     // Adds bytes to what is pending; the console writes them once their moment has come.
     void send(std::string_view bytes);
     void writePending();

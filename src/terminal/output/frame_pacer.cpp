@@ -37,7 +37,8 @@ bool FramePacer::frameSent(Nanoseconds now, std::size_t bytes) {
     // What is still on its way when no receipt will tell: at the rate the receipts showed.
     if (!bytesPerSecond_) return false;
     const Nanoseconds from = std::max(now, readByEstimate_.value_or(now));
-    readByEstimate_ = from + std::chrono::duration_cast<Nanoseconds>(Seconds(static_cast<double>(bytes) / *bytesPerSecond_));
+    readByEstimate_ =
+        from + std::chrono::duration_cast<Nanoseconds>(Seconds(static_cast<double>(bytes) / *bytesPerSecond_));
     return false;
 }
 
