@@ -88,6 +88,14 @@ private:
     bool anyCellDiffers(const TextMachine& machine) const;
     void drawCells(const TextMachine& machine, ColourMode mode, const TextPalette& palette, bool everything,
                    std::string& out);
+    // A frame that only changes colours, where each cell is drawn in its colour: the cells
+    // whose colour changed, one colour after another, each reached by the shortest move.
+    void drawRecoloured(const TextMachine& machine, ColourMode mode, const TextPalette& palette, std::string& out);
+    bool recoloured(const Cell& cell) const;
+    // The shortest way there from where the terminal's cursor is: CUP, or along its row or
+    // column.
+    void moveShortest(int column, int row, std::string& out);
+    void drawn(const Cell& cell, int column, int row);
     // One colour of the pen as the terminal was last told it.
     struct PenColour {
         enum class Kind : std::uint8_t { indexed, fixed256, direct };

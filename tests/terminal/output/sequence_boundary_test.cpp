@@ -29,10 +29,16 @@ const BoundaryCase BoundaryCases[] = {
     {"a string's ESC before its backslash", "\x1B]4;1;#aa0000\x1B", false},
     {"a string ended by ST", "\x1B]4;1;#aa0000\x1B\\", true},
     {"a string ended by BEL", "\x1B]4;1;?\a", true},
-    {"an escape sequence", "\x1B" "7", true},
+    {"an escape sequence",
+     "\x1B"
+     "7",
+     true},
     {"inside a UTF-8 character", "\xE2\x96", false},
     {"after a UTF-8 character", "\xE2\x96\x84", true},
-    {"a character cut short by another", "\xE2\x96" "a", true},
+    {"a character cut short by another",
+     "\xE2\x96"
+     "a",
+     true},
     {"CAN ends a control sequence", "\x1B[12\x18", true},
     {"and a string", "\x1B]4;1;#aa\x18", true},
     {"and a character", "\xE2\x18", true},
