@@ -122,6 +122,13 @@ std::vector<ShownCell> eachFrame(std::span<const OutputChunk> output, int column
 
 }  // namespace
 
+bool mostlyTheSameGlyphs(const std::vector<ShownCell>& a, const std::vector<ShownCell>& b) {
+    if (a.size() != b.size()) return false;
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) same += a[i].glyph == b[i].glyph;
+    return same * 2 >= a.size();
+}
+
 bool showsFadeEnd(const std::vector<ShownCell>& screen, const FadeEnd& end) {
     if (screen.size() != end.glyphs.size()) return false;
     std::size_t sameGlyphs = 0;
@@ -168,14 +175,26 @@ std::optional<ReferenceScreens> referenceScreens(const RecordedRun& run, std::sp
     }
     ReferenceScreens reference;
     reference.fadeEnds.resize(fades.size());
+    std::vector<ShownCell> before;
     reference.last = eachFrame(run.output, columns, rows, [&](std::int64_t atNs, const std::vector<ShownCell>& cells) {
         for (std::size_t f = 0; f < fades.size(); ++f) {
             FadeEnd& end = reference.fadeEnds[f];
             end.black = fades[f].black;
             if (end.glyphs.empty() && atNs >= fades[f].middleNs) end.glyphs = cells;
-            if (atNs <= fades[f].settledNs) end.colours = cells;
+            // The last look, by the time the fade is over, at which the colours moved the fade's
+            // way on the fade's picture: what follows in the same moment (a field marked) is not
+            // the fade's.
+            if (end.glyphs.empty() || atNs > fades[f].settledNs) continue;
+            const ColourShift way = end.black ? ColourShift::darker : ColourShift::brighter;
+            if (compareScreens(before, cells).colours == way && mostlyTheSameGlyphs(cells, end.glyphs)) {
+                end.colours = cells;
+            }
         }
+        before = cells;
     });
+    for (const FadeEnd& end : reference.fadeEnds) {
+        if (end.colours.empty()) return std::nullopt;
+    }
     return reference;
 }
 

@@ -135,8 +135,8 @@ void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, 
 
 void TerminalSession::beforeChange(const TextMachine& machine, Nanoseconds now) {
     // Every fade ends on time and exact, and nothing after it shows in its colours: the clock
-    // is at the change, so the palette goes out now.
-    if (presenter_ && drawn_ && (presenter_->heldPaletteDue() || frameOwed_)) {
+    // is at the change, so the palette goes out now, held for its slot or for a receipt.
+    if (presenter_ && drawn_ && (presenter_->heldPaletteDue() || (frameOwed_ && presenter_->coloursMoved(machine)))) {
         presentFrame(machine, now, Presenter::Urgency::showEverything, true);
         writePending();
     }

@@ -50,17 +50,19 @@ void FramePacer::receiptCame(Nanoseconds now) {
     // later: a frame sent behind another is read once that one is.
     const Nanoseconds from = lastReceipt_ ? std::max(frame.at, *lastReceipt_) : frame.at;
     const double seconds = std::chrono::duration_cast<Seconds>(now - from).count();
-    if (seconds > 0 && frame.bytes > 0) {
-        // A round trip is part of every receipt: the link reads at this rate at the least.
-        const double rate = static_cast<double>(frame.bytes) / seconds;
-        bytesPerSecond_ = std::max(bytesPerSecond_.value_or(0), rate);
+    // What the receipts took in all against the time frames were on their way: a round trip
+    // is part of every receipt, so the link reads at this rate at the least.
+    bytesReceipted_ += frame.bytes;
+    secondsOnTheWay_ += std::max(seconds, 0.0);
+    if (secondsOnTheWay_ > 0 && bytesReceipted_ > 0) {
+        bytesPerSecond_ = static_cast<double>(bytesReceipted_) / secondsOnTheWay_;
     }
     lastReceipt_ = now;
 }
 
 std::optional<FramePacer::Nanoseconds> FramePacer::receiptsOwedUntil() const {
     if (awaiting_.empty()) return std::nullopt;
-    return awaiting_.back().at + ReceiptLimit;
+    return awaiting_.back().at + ReceiptAwaited;
 }
 
 }  // namespace zem

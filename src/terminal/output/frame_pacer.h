@@ -34,8 +34,12 @@ public:
     // Frames sent whose receipt has not come: a frame goes only while fewer are. One: a frame
     // over a slow link is a large share of what the link carries in a round trip.
     static constexpr std::size_t FramesAhead = 1;
-    // A receipt not come within this long never will: the terminal is paced as before it.
-    static constexpr std::chrono::milliseconds ReceiptLimit{2000};
+    // A receipt not come within this long never will: the terminal is paced as before it. Over
+    // a serial line at 9600 bit/s a whole screen takes some seconds.
+    static constexpr std::chrono::milliseconds ReceiptLimit{10'000};
+    // How long the end, and the keyboard let go of, wait for a receipt's answer, so that it is
+    // not left for the shell: as long as the start's answers are waited for.
+    static constexpr std::chrono::milliseconds ReceiptAwaited{2000};
 
     // The start's questions were all answered after `roundTrip`: the terminal answers
     // receipts, and a long round trip shows a slow link.
@@ -70,6 +74,8 @@ private:
     bool asking_ = true;
     std::deque<Sent> awaiting_;  // frames sent with a receipt not yet come, oldest first
     std::optional<Nanoseconds> lastReceipt_;
+    std::size_t bytesReceipted_ = 0;
+    double secondsOnTheWay_ = 0;
     std::optional<double> bytesPerSecond_;
     // Without receipts: when the terminal will have read what was sent, at the rate shown.
     std::optional<Nanoseconds> readByEstimate_;

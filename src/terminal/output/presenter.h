@@ -51,6 +51,10 @@ public:
     // whose slot has not come is held unless `now` is a key read that must show everything.
     enum class Urgency : std::uint8_t { mayHoldPalette, showEverything };
     void present(const TextMachine& machine, std::chrono::milliseconds now, Urgency urgency, std::string& out);
+    // The machine's colours differ from those the terminal was last sent.
+    bool coloursMoved(const TextMachine& machine) const {
+        return followsTheDac() && (!paletteKnown_ || textPaletteOf(machine.dac()) != shownPalette_);
+    }
     // When the held palette change may go out; none when nothing is held.
     std::optional<std::chrono::milliseconds> heldPaletteDue() const;
 

@@ -67,6 +67,8 @@ TEST(FramePacerTest, AFrameGoesOnlyOnceTheOneBeforeItHasItsReceipt) {
 TEST(FramePacerTest, AReceiptThatNeverComesStopsThePacingAfterItsLimit) {
     FramePacer pacer = slowPacer();
     pacer.frameSent(milliseconds(0), 1000);
+    EXPECT_TRUE(pacer.receiptsOwed(FramePacer::ReceiptAwaited - milliseconds(1)));
+    EXPECT_FALSE(pacer.receiptsOwed(FramePacer::ReceiptAwaited)) << "the end waits for it no longer";
     EXPECT_EQ(pacer.roomFrom(), Ns(FramePacer::ReceiptLimit)) << "the frame after it waits no longer";
     EXPECT_FALSE(pacer.roomForFrame(FramePacer::ReceiptLimit - milliseconds(1)));
     EXPECT_TRUE(pacer.roomForFrame(FramePacer::ReceiptLimit));
@@ -84,13 +86,13 @@ TEST(FramePacerTest, ReceiptsShowTheRateAndPaceTheFramesOnceTheTerminalIsNoLonge
     // The next frame went behind the last receipt: read from then on, not from when it went.
     pacer.frameSent(milliseconds(400), 1000);
     pacer.receiptCame(milliseconds(600));
-    EXPECT_DOUBLE_EQ(*pacer.bytesPerSecond(), 10'000) << "the highest rate shown, round trip and all";
+    EXPECT_DOUBLE_EQ(*pacer.bytesPerSecond(), 5'000) << "3,000 bytes in 0.6 s on their way, round trips and all";
 
     pacer.stopAsking();
     EXPECT_FALSE(pacer.frameSent(milliseconds(1000), 5000)) << "no receipt once the terminal is not read";
-    EXPECT_EQ(pacer.roomFrom(), milliseconds(1500)) << "5,000 bytes at 10,000 a second";
-    EXPECT_FALSE(pacer.roomForFrame(milliseconds(1499)));
-    EXPECT_TRUE(pacer.roomForFrame(milliseconds(1500)));
+    EXPECT_EQ(pacer.roomFrom(), milliseconds(2000)) << "5,000 bytes at 5,000 a second";
+    EXPECT_FALSE(pacer.roomForFrame(milliseconds(1999)));
+    EXPECT_TRUE(pacer.roomForFrame(milliseconds(2000)));
 }
 
 }  // namespace
