@@ -56,6 +56,9 @@ public:
 
     const ScreenModel& model() const { return model_; }
     int arrived() const { return static_cast<int>(std::count(arrived_.begin(), arrived_.end(), true)); }
+    // When the screen's glyphs last changed: the last picture's last letter, the end of the run
+    // the applicant sees (what puts the terminal back after it changes no glyph).
+    std::optional<std::int64_t> lastGlyphsAt() const { return lastGlyphsAt_; }
     // When the fade's end state arrived; none where it never did.
     std::optional<std::int64_t> arrivedAt(std::size_t fade) const { return arrivedNs_[fade]; }
     void readAt(std::int64_t ns) { atNs_ = ns; }
@@ -65,6 +68,11 @@ public:
 private:
     void lookAtFrame() {
         model_.shownCells(cells_);
+        if (!std::equal(cells_.begin(), cells_.end(), glyphs_.begin(), glyphs_.end(),
+                        [](const ShownCell& a, const ShownCell& b) { return a.glyph == b.glyph; })) {
+            lastGlyphsAt_ = atNs_;
+            glyphs_ = cells_;
+        }
         for (std::size_t fade = 0; fade < arrived_.size(); ++fade) {
             if (!arrived_[fade] && showsFadeEnd(cells_, wanted_->fadeEnds[fade])) {
                 arrived_[fade] = true;
@@ -78,6 +86,8 @@ private:
     std::vector<bool> arrived_;
     std::vector<std::optional<std::int64_t>> arrivedNs_ = std::vector<std::optional<std::int64_t>>(arrived_.size());
     std::int64_t atNs_ = 0;
+    std::vector<ShownCell> glyphs_;
+    std::optional<std::int64_t> lastGlyphsAt_;
 
     std::vector<ShownCell> cells_;
     bool cursorShown_ = true;
@@ -233,7 +243,7 @@ SlowLinkFigures slowLinkFigures(const RecordedRun& run, const ReferenceScreens& 
             figures.fadeEndMissing.push_back(phase.name);
         }
     }
-    if (run.lastArrivalNs) lagged(*run.lastArrivalNs, "the last screen");
+    if (const std::optional<std::int64_t> at = watcher.lastGlyphsAt()) lagged(*at, "the last picture's last glyph");
 
     bool paletteBack = true;
     for (int entry = 0; entry < TextColours; ++entry) {

@@ -41,8 +41,9 @@ std::optional<ReferenceScreens> referenceScreens(const RecordedRun& run, std::sp
 
 struct SlowLinkFigures {
     std::size_t bytesWritten = 0;
-    // The latest a fade's end state, or the last screen, arrived after its moment in the
-    // schedule (the waits before it and its own, from the start); none when none arrived.
+    // The latest a fade's end state, or the last picture's last glyph, arrived after its moment
+    // in the schedule (the waits before it and its own, from the start; the run's end); none
+    // when none arrived.
     std::optional<double> worstLagSeconds;
     std::string_view worstLagPhase;
     int fadeEndsArrived = 0;
