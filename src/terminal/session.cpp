@@ -204,13 +204,17 @@ void TerminalSession::leave(const TextMachine& machine, Nanoseconds now) {
     if (!presenter_ || !drawn_ || gone_) return;
     // Everything the terminal has told is put back, though answers may still be owed.
     learn(now);
+    // No receipt is asked of the last frames: its answer would come once nobody reads it.
+    pacer_.stopAsking();
     // What the terminal has not taken yet stays, whole, for as long as it keeps taking: the last
     // screen follows it, whatever the receipts say, and what puts the terminal back.
-    frame_.clear();
-    if (sender_.behind())
+    if (sender_.behind()) {
+        frame_.clear();
         presenter_->present(machine, wholeMilliseconds(now), Presenter::Urgency::showEverything, frame_);
-    send(frame_);
-    if (!sender_.behind()) presentFrame(machine, now, Presenter::Urgency::showEverything);
+        send(frame_);
+    } else {
+        presentFrame(machine, now, Presenter::Urgency::showEverything);
+    }
     frame_.clear();
     presenter_->leave(machine, frame_);
     frameOwed_ = false;
@@ -225,6 +229,7 @@ void TerminalSession::letGo() {
 
 void TerminalSession::resume(const TextMachine& machine, Nanoseconds now) {
     typedAhead_ += modes_.enterRaw();
+    if (!keysReleased_) pacer_.askAgain();
     if (!presenter_) return;
     presenter_->resize(querySize());
     if (drawn_) presentFrame(machine, now, Presenter::Urgency::showEverything);

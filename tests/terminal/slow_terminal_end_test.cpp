@@ -1,11 +1,12 @@
 // A terminal on a pseudo-terminal that reads its output at 9600 bit/s and answers like xterm,
 // on a clock of the test's own: a fade sent faster than the line carries it, then the end.
-// The terminal must be left whole (every sequence ended, its palette and cursor put back), and
-// what waits in the pseudo-terminal at the end must be the last screen and the leave sequence,
-// not its whole buffer of frames.
+// The terminal must be left whole (every sequence ended, its palette and cursor put back), no
+// answer of its left for the shell, and what waits in the pseudo-terminal at the end must be the
+// last screen and the leave sequence, not its whole buffer of frames.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <string>
@@ -116,6 +117,8 @@ TEST(SlowTerminalEndTest, ATerminalAt9600BitsASecondIsLeftWholeAtTheEnd) {
             console.delayMs(1);
         }
         console.moveCursor(1, 2);
+        // Drawn by the last frame alone, which the end sends.
+        console.writeText("the end");
         console.finish();
     }
     const long takenByTheEnd = terminal.taken();
@@ -126,6 +129,17 @@ TEST(SlowTerminalEndTest, ATerminalAt9600BitsASecondIsLeftWholeAtTheEnd) {
     EXPECT_TRUE(terminal.paletteAsItStarted()) << "the palette put back";
     EXPECT_TRUE(terminal.cursorShown);
     EXPECT_TRUE(terminal.received.ends_with("\x1B[?25h")) << "the leave sequence, last";
+    // Every answer the terminal gave was read: none is left for the shell.
+    std::string leftForTheShell;
+    ::fcntl(pty->slave(), F_SETFL, ::fcntl(pty->slave(), F_GETFL) | O_NONBLOCK);
+    // Read as it comes, not a line at a time as the line settings put back would have it.
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(pty->slave(), &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(pty->slave(), TCSANOW, &raw), 0);
+    // The pseudo-terminal hands what the terminal sends on a moment later.
+    testbed::readUntilQuiet(pty->slave(), leftForTheShell, {.firstWait = milliseconds(300), .quiet = milliseconds(50)});
+    EXPECT_EQ(leftForTheShell, "");
     // What the line still carried after the end: the last screen and the leave sequence (which
     // redraws xterm's screen in direct colour), a few seconds of the line, not the 20 KB (17 s)
     // a pseudo-terminal holds.

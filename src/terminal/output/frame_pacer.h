@@ -46,8 +46,10 @@ public:
     void startAnswered(Nanoseconds roundTrip);
     // The terminal did not take all of a write: the link is slow.
     void backedUp();
-    // The terminal is no longer read for answers: no more receipts are asked.
+    // The terminal is no longer read for answers (the keyboard let go of, the run stopped or
+    // ended): no more receipts are asked, until it is read again.
     void stopAsking() { asking_ = false; }
+    void askAgain() { asking_ = true; }
 
     bool pacing() const { return answersReceipts_ && slow_; }
     // From when a frame may go, unless a receipt comes first: 0 while it may go at any time.
