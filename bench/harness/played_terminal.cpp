@@ -14,10 +14,28 @@ constexpr testbed::AnsweringTerminal xtermSilentAboutTheCursor() {
 
 constexpr testbed::AnsweringTerminal PlayedXterm = xtermSilentAboutTheCursor();
 
+constexpr testbed::AnsweringTerminal onlyItsAttributes() {
+    testbed::AnsweringTerminal terminal = testbed::Unanswering;
+    terminal.what = "a terminal that answers its primary attributes and status alone";
+    terminal.primaryAttributes = testbed::Xterm.primaryAttributes;
+    terminal.statusReport = testbed::Xterm.statusReport;
+    return terminal;
+}
+
+constexpr testbed::AnsweringTerminal PlayedAttributesOnly = onlyItsAttributes();
+
 }  // namespace
 
 const testbed::AnsweringTerminal& playedTerminal(Answering answering) {
-    return answering == Answering::likeXterm ? PlayedXterm : testbed::Unanswering;
+    switch (answering) {
+        case Answering::likeXterm:
+            return PlayedXterm;
+        case Answering::onlyAttributes:
+            return PlayedAttributesOnly;
+        case Answering::never:
+            break;
+    }
+    return testbed::Unanswering;
 }
 
 }  // namespace zem::bench

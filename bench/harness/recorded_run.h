@@ -13,6 +13,8 @@ namespace zem::bench {
 struct OutputChunk {
     std::int64_t atNs = 0;
     std::string bytes;
+    // Over a link, when the bytes were taken from the pseudo-terminal; the same as atNs without one.
+    std::int64_t takenNs = 0;
 };
 
 struct KeyRecord {
@@ -53,6 +55,9 @@ struct RecordedRun {
     int queriesAnswered = 0;
     std::vector<std::string> queriesUnanswered;
     std::optional<std::size_t> applicationFileBytes;  // ZEM.APP as the run left it
+    // Over a link: every byte the program wrote, and when the last of them arrived.
+    std::size_t bytesWritten = 0;
+    std::optional<std::int64_t> lastArrivalNs;
 };
 
 }  // namespace zem::bench

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <functional>
 
 #include "testbed/output_scanner.h"
 #include "testbed/terminal_answerer.h"
@@ -31,6 +33,8 @@ constexpr std::int64_t DrainNs = 500 * NsPerMs;
 constexpr std::int64_t LineModePollNs = 1 * NsPerMs;
 constexpr std::size_t ReadSize = 1 << 16;
 constexpr std::size_t MaxQueriesListed = 16;
+// Over a slow link, what the program wrote before its end may take minutes to arrive.
+constexpr std::int64_t LinkDrainNs = 600'000 * NsPerMs;
 
 struct ReadinessRule {
     Readiness readiness;
@@ -77,8 +81,8 @@ std::string printable(const EscapeSequence& sequence) {
 // Answers the queries in the output as they arrive and watches for the echo of a timed key.
 class SessionSink final : public ScannerSink {
 public:
-    SessionSink(int terminalFd, Answering answering, RecordedRun& run)
-        : terminalFd_(terminalFd), answerer_(playedTerminal(answering)), run_(run) {}
+    SessionSink(std::function<void(std::string_view)> sendBack, Answering answering, RecordedRun& run)
+        : sendBack_(std::move(sendBack)), answerer_(playedTerminal(answering)), run_(run) {}
 
     void readAt(std::int64_t ns) { chunkNs_ = ns; }
     void expect(char glyph, std::size_t key) { awaited_ = Awaited{glyph, key}; }
@@ -98,7 +102,7 @@ public:
         const std::optional<std::string> reply = answerer_.answer(sequence);
         if (!testbed::isQuery(sequence)) return;
         if (reply) {
-            writeAll(terminalFd_, *reply);
+            sendBack_(*reply);
             ++run_.queriesAnswered;
             return;
         }
@@ -115,7 +119,7 @@ private:
         std::size_t key;
     };
 
-    int terminalFd_;
+    std::function<void(std::string_view)> sendBack_;
     testbed::TerminalAnswerer answerer_;
     RecordedRun& run_;
     std::int64_t chunkNs_ = 0;
@@ -127,7 +131,7 @@ public:
     explicit Session(const SessionPlan& plan)
         : plan_(plan),
           process_(plan.launch),
-          sink_(process_.inputFd(), plan.answering, run_),
+          sink_([this](std::string_view bytes) { sendBack(bytes); }, plan.answering, run_),
           scanner_(sink_),
           timeoutNs_(std::chrono::duration_cast<std::chrono::nanoseconds>(plan.timeout).count()) {}
 
@@ -142,7 +146,11 @@ public:
             const std::int64_t wakeAt = std::min(feedKeys(now), sampleMemory(now));
             waitForEvents(run_.timedOut ? now + LineModePollNs : wakeAt);
         }
-        drain();
+        if (link_) {
+            drainLink();
+        } else {
+            drain();
+        }
         return std::move(run_);
     }
 
@@ -182,7 +190,7 @@ private:
             run_.keys.push_back({key.byte, sent, std::nullopt, timed});
             if (timed) sink_.expect(*key.echo, run_.keys.size() - 1);
         }
-        writeAll(process_.inputFd(), bytes);
+        sendBack(bytes);
         wroteSinceKey_ = false;
         lastKeyNs_ = sent;
         nextKey_ = firstKey + bytes.size();
@@ -213,9 +221,42 @@ private:
         return now;
     }
 
+    // What the terminal sends: at once, or over the link a latency later.
+    void sendBack(std::string_view bytes) {
+        if (!link_) {
+            writeAll(process_.inputFd(), bytes);
+            return;
+        }
+        goingBack_.push_back({link_->backAtNs(sinceStart()), std::string(bytes)});
+    }
+
+    // Over the link: what has arrived at either end by now taken in, and when to look again.
+    std::int64_t moveAlongTheLink(std::int64_t wakeAt) {
+        const std::int64_t now = sinceStart();
+        while (link_->arrivalDue(now)) {
+            LinkModel::Piece piece = link_->nextArrival();
+            run_.output.push_back({piece.arrivesNs, std::move(piece.bytes), piece.takenNs});
+            run_.lastArrivalNs = piece.arrivesNs;
+            sink_.readAt(piece.arrivesNs);
+            scanner_.scan(run_.output.back().bytes);
+            lastWriteNs_ = piece.arrivesNs;
+            wroteSinceKey_ = true;
+        }
+        while (!goingBack_.empty() && goingBack_.front().atNs <= now) {
+            if (terminalOpen_) writeAll(process_.inputFd(), goingBack_.front().bytes);
+            goingBack_.pop_front();
+        }
+        if (!link_->empty()) wakeAt = std::min(wakeAt, link_->nextArrivalNs());
+        if (!goingBack_.empty()) wakeAt = std::min(wakeAt, goingBack_.front().atNs);
+        if (terminalOpen_ && link_->mayTake(now) == 0) wakeAt = std::min(wakeAt, link_->nextTakeNs(now));
+        return wakeAt;
+    }
+
     void waitForEvents(std::int64_t wakeAt) {
         pollfd fds[2] = {{process_.eventFd(), POLLIN, 0}, {process_.outputFd(), POLLIN, 0}};
-        const nfds_t count = terminalOpen_ ? 2 : 1;
+        if (link_) wakeAt = moveAlongTheLink(wakeAt);
+        const bool mayRead = !link_ || link_->mayTake(sinceStart()) > 0;
+        const nfds_t count = terminalOpen_ && mayRead ? 2 : 1;
         const std::int64_t waitNs = std::max<std::int64_t>(0, wakeAt - sinceStart());
         const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000), static_cast<long>(waitNs % 1'000'000'000)};
         if (ppoll(fds, count, &timeout, nullptr) <= 0) return;
@@ -235,6 +276,8 @@ private:
     void readOutput() {
         char buffer[ReadSize];
         while (true) {
+            if (link_ && !readIntoLink(buffer)) return;
+            if (link_) continue;
             const ssize_t got = read(process_.outputFd(), buffer, sizeof buffer);
             if (got > 0) {
                 const std::int64_t at = sinceStart();
@@ -252,6 +295,45 @@ private:
         }
     }
 
+    // One read into the link, as much as it takes now; false when there is no more to read now.
+    bool readIntoLink(char* buffer) {
+        const std::size_t room = std::min(ReadSize, link_->mayTake(sinceStart()));
+        if (room == 0) return false;
+        const ssize_t got = read(process_.outputFd(), buffer, room);
+        if (got > 0) {
+            run_.bytesWritten += static_cast<std::size_t>(got);
+            link_->take(sinceStart(), std::string_view(buffer, static_cast<std::size_t>(got)));
+            return true;
+        }
+        if (got < 0 && errno == EINTR) return true;
+        if (got == 0 || errno != EAGAIN) terminalOpen_ = false;
+        return false;
+    }
+
+    // What the program wrote before its end, read at the link's pace, until all of it has
+    // arrived.
+    void drainLink() {
+        const std::int64_t until = sinceStart() + LinkDrainNs;
+        while ((terminalOpen_ || !link_->empty()) && sinceStart() < until) {
+            std::int64_t wakeAt = moveAlongTheLink(until);
+            const bool idle = link_->empty() && goingBack_.empty();
+            if (idle) wakeAt = std::min(wakeAt, sinceStart() + 20 * NsPerMs);
+            const bool mayRead = terminalOpen_ && link_->mayTake(sinceStart()) > 0;
+            pollfd fd{process_.outputFd(), POLLIN, 0};
+            const std::int64_t waitNs = std::max<std::int64_t>(0, wakeAt - sinceStart());
+            const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000),
+                                   static_cast<long>(waitNs % 1'000'000'000)};
+            const int ready = ppoll(&fd, mayRead ? 1 : 0, &timeout, nullptr);
+            if (ready > 0) {
+                readOutput();
+                quietTurns_ = 0;
+            } else if (idle && ++quietTurns_ > 50) {
+                // Nothing more came for a second with nothing on its way.
+                return;
+            }
+        }
+    }
+
     void drain() {
         const std::int64_t until = sinceStart() + DrainNs;
         while (terminalOpen_ && sinceStart() < until) {
@@ -264,7 +346,15 @@ private:
         }
     }
 
+    struct GoingBack {
+        std::int64_t atNs;
+        std::string bytes;
+    };
+
     const SessionPlan& plan_;
+    std::optional<LinkModel> link_ = plan_.link ? std::optional<LinkModel>(*plan_.link) : std::nullopt;
+    std::deque<GoingBack> goingBack_;
+    int quietTurns_ = 0;
     RecordedRun run_;
     TerminalProcess process_;
     SessionSink sink_;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "harness/link_model.h"
 #include "harness/played_terminal.h"
 #include "harness/recorded_run.h"
 #include "harness/terminal_process.h"
@@ -38,6 +39,9 @@ struct SessionPlan {
     Feeding feeding = Feeding::typedAhead;
     std::vector<PlannedKey> keys;
     std::chrono::milliseconds timeout{120'000};
+    // None: the pseudo-terminal is read as fast as it fills, as it always was. Given, what is
+    // read goes through the link, and the recording holds what arrives at the far end, when.
+    std::optional<LinkPlan> link;
 };
 
 RecordedRun runSession(const SessionPlan& plan);

@@ -10,6 +10,7 @@
 // the clock has come to it.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +28,8 @@ struct OutputWaits {
 
     // The descriptor to write to once it is writable; -1 while nothing is pending.
     int descriptor = -1;
+    // How many bytes are pending: fewer than the turn before, and the device took some.
+    std::size_t pendingBytes = 0;
     // Whether a wait may end only once the pending bytes are out, as on a byte stream whose
     // writes block. A sink whose writes never block says no: it is written what is pending at
     // once, takes what it can, and the run goes on.

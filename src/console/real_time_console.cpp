@@ -87,9 +87,8 @@ void RealTimeConsole::finish() {
         // A run ended within the first moments must not leave the terminal's answers to the shell:
         // they are waited for as long as they are owed, which the terminal's answering bounds.
         runUntil({.kind = WaitGoal::Kind::answer, .until = Nanoseconds::max()});
-        const Nanoseconds letGoBy = waiter_.now() + LetGoTime;
         output_.leave(machine(), schedule_.deadline());
-        runUntil({.kind = WaitGoal::Kind::drained, .until = letGoBy});
+        drainToLetGo();
     } catch (const std::bad_alloc&) {
         // No memory for the last screen: the device's settings are put back all the same.
     }
@@ -100,9 +99,16 @@ void RealTimeConsole::catchUp() {
     if (waiter_.now() < schedule_.deadline()) runUntil({.kind = WaitGoal::Kind::moment, .until = schedule_.deadline()});
 }
 
+void RealTimeConsole::drainToLetGo() {
+    const Nanoseconds now = waiter_.now();
+    runUntil({.kind = WaitGoal::Kind::drained, .from = now, .until = now + LetGoLimit, .stallAfter = LetGoTime});
+}
+
 void RealTimeConsole::runUntil(const WaitGoal& goal) {
     KeyboardQueue& keyboard = machine().keyboard();
     Nanoseconds at = goal.from;
+    std::optional<Nanoseconds> outputTookAt;
+    std::size_t pendingBefore = output_.waits().pendingBytes;
     for (;;) {
         if (goal.isTheRuns()) {
             if (signals_.peek() != 0 && takeSignals(at)) at = std::max(at, waiter_.now());
@@ -116,7 +122,10 @@ void RealTimeConsole::runUntil(const WaitGoal& goal) {
                                 .keyboardEmpty = keyboard.empty(),
                                 .output = output_.waits()};
         at = standingAt(goal, at, now, inputs.output);
-        LoopStep step = nextStep(goal, {.now = now, .at = at, .pendingFor = pendingFor_}, inputs);
+        if (inputs.output.pendingBytes < pendingBefore) outputTookAt = now;
+        pendingBefore = inputs.output.pendingBytes;
+        LoopStep step =
+            nextStep(goal, {.now = now, .at = at, .pendingFor = pendingFor_, .outputTookAt = outputTookAt}, inputs);
         if (step.kind == LoopStep::Kind::reached) return;
         if (step.kind == LoopStep::Kind::write) {
             output_.writeReady();
@@ -130,7 +139,12 @@ void RealTimeConsole::runUntil(const WaitGoal& goal) {
         }
         WaitPlan& plan = step.plan;
         if (limit && (!plan.wake || *limit < *plan.wake)) plan.wake = limit;
-        if (waiter_.poll(plan.descriptors, plan.wake) <= 0) continue;
+        if (waiter_.poll(plan.descriptors, plan.wake) <= 0) {
+            // A terminal says it is writable only once its buffer has nearly emptied: letting go,
+            // it is offered the bytes at every turn, so that one that keeps reading is seen to.
+            if (goal.kind == WaitGoal::Kind::drained) output_.writeReady();
+            continue;
+        }
         // A signal's byte may come after the signal was taken: it is taken, and the pipe emptied, here.
         if (plan.descriptors[WaitPlan::SignalSlot].revents != 0 && takeSignals(at)) at = std::max(at, waiter_.now());
         if (plan.descriptors[WaitPlan::OutputSlot].revents != 0) output_.writeReady();
@@ -158,7 +172,7 @@ bool RealTimeConsole::takeSignals(Nanoseconds at) {
 
 void RealTimeConsole::stop(Nanoseconds at) {
     output_.leave(machine(), at);
-    runUntil({.kind = WaitGoal::Kind::drained, .until = waiter_.now() + LetGoTime});
+    drainToLetGo();
     output_.letGo();
     signals_.stopProcess();
     throwIfEnding(signals_.take());

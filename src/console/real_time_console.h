@@ -28,9 +28,11 @@ namespace zem {
 
 class RealTimeConsole final : public MachineConsole {
 public:
-    // Letting go of the output, at the end or before a stop, waits no longer than this for it to
-    // take what puts it back; a device that has not taken it by then is left as it is.
+    // Letting go of the output, at the end or before a stop, waits for it to take what puts it
+    // back for as long as it keeps taking bytes, LetGoLimit at most; a device that has taken
+    // nothing for LetGoTime is left as it is.
     static constexpr std::chrono::milliseconds LetGoTime{50};
+    static constexpr std::chrono::milliseconds LetGoLimit{5000};
 
     // On the host's clock; a test brings a waiter with a clock of its own.
     RealTimeConsole(KeySource& keys, OutputSink& output, SignalInbox& signals);
@@ -53,7 +55,7 @@ public:
 
     // Lets go of the console: takes in the answers the output still awaits, as long as they are
     // owed, then sends what is pending and the last screen, and leaves the device as it was
-    // found, all within LetGoTime.
+    // found, as long as it keeps taking them (LetGoTime, LetGoLimit).
     // Signals are no longer acted on; it never throws. Once only.
     void finish();
 
@@ -73,6 +75,8 @@ private:
     std::optional<Nanoseconds> limitDeadline(const WaitGoal& goal, Nanoseconds now) const;
     // The clock at the moment the run stands at in its schedule.
     void catchUp();
+    // What puts the output back, out while it keeps taking it.
+    void drainToLetGo();
     // True when the run was stopped and taken up again meanwhile.
     bool takeSignals(Nanoseconds at);
     void stop(Nanoseconds at);

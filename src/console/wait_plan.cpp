@@ -11,6 +11,10 @@ namespace {
 using std::chrono::nanoseconds;
 using Kind = WaitGoal::Kind;
 
+// How often a device that is let go is offered its pending bytes, whether or not it says it
+// is writable.
+constexpr std::chrono::milliseconds DrainRetry{10};
+
 std::optional<nanoseconds> earliest(std::initializer_list<std::optional<nanoseconds>> times) {
     std::optional<nanoseconds> first;
     for (const std::optional<nanoseconds>& time : times) {
@@ -71,9 +75,17 @@ LoopStep nextStep(const WaitGoal& goal, const LoopState& state, const WaitInputs
             if (!awaited || state.now >= std::min(*awaited, goal.until)) return reached;
             return sleep(std::min(*awaited, goal.until));
         }
-        case Kind::drained:
-            if (!pending || state.now >= goal.until) return reached;
-            return sleep(goal.until);
+        case Kind::drained: {
+            // A device that takes nothing is let go soon; one that keeps taking, once all is out.
+            nanoseconds giveUpAt = goal.until;
+            if (goal.stallAfter) {
+                giveUpAt =
+                    std::min(giveUpAt, std::max(goal.from, state.outputTookAt.value_or(goal.from)) + *goal.stallAfter);
+            }
+            if (!pending || state.now >= giveUpAt) return reached;
+            if (goal.stallAfter) return sleep(std::min(giveUpAt, state.now + DrainRetry));
+            return sleep(giveUpAt);
+        }
     }
     return reached;
 }

@@ -27,16 +27,20 @@ struct WaitGoal {
     using Nanoseconds = std::chrono::nanoseconds;
 
     enum class Kind : std::uint8_t {
-        delay,    // a wait of the run, from `from` to `until`
-        moment,   // the clock at `until`, the moment the run stands at in its schedule
-        key,      // a key in the keyboard
-        answer,   // the run lets go: the answer the output awaits, until `until` at the latest
-        drained,  // the run lets go or stops: the output's pending bytes out, until `until` at the latest
+        delay,   // a wait of the run, from `from` to `until`
+        moment,  // the clock at `until`, the moment the run stands at in its schedule
+        key,     // a key in the keyboard
+        answer,  // the run lets go: the answer the output awaits, until `until` at the latest
+        // The run lets go or stops: the output's pending bytes out, until `until` at the latest,
+        // and where `stallAfter` is given, only for as long as the device keeps taking them: it
+        // took some within that time, or `from` is no longer ago.
+        drained,
     };
 
     Kind kind;
     Nanoseconds from{};
     Nanoseconds until{};
+    std::optional<Nanoseconds> stallAfter{};
 
     // The run's own waits act on signals and on what is due; once the run lets go of the
     // console, or stops, nothing is done but reading and writing.
@@ -62,6 +66,8 @@ struct LoopState {
     std::chrono::nanoseconds at;
     // The moment for which the output's pending bytes were made: they go out once it has come.
     std::chrono::nanoseconds pendingFor;
+    // When the output last took some of its pending bytes during this goal; none: not yet.
+    std::optional<std::chrono::nanoseconds> outputTookAt{};
 };
 
 struct LoopStep {

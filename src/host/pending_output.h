@@ -30,12 +30,21 @@ public:
     void append(std::span<const std::uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
     void append(std::string_view bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
     void drop() { bytes_.clear(); }
+    // What is still to be written, first byte first.
+    std::span<const std::uint8_t> bytes() const { return bytes_; }
+    // Only the first `count` of them stay pending.
+    void keepFirst(std::size_t count) {
+        if (count < bytes_.size()) bytes_.resize(count);
+    }
     // One write of what is pending, `most` bytes at most. Nothing pending: nothing is written.
     Progress writeOnce(std::size_t most = std::numeric_limits<std::size_t>::max());
+    // What the last write that wrote anything took.
+    std::span<const std::uint8_t> lastTaken() const { return taken_; }
 
 private:
     int fd_;
     std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint8_t> taken_;
 };
 
 }  // namespace zem

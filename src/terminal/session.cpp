@@ -39,17 +39,33 @@ void TerminalSession::readKeys(Nanoseconds now, KeyboardQueue& keyboard) {
 
 void TerminalSession::giveDueKeys(Nanoseconds now, KeyboardQueue& keyboard) {
     if (!intake_) return;
-    readsOnlyAnswers_ = keysReleased_ && !negotiation_.owes(now);
+    if (keysReleased_) pacer_.stopAsking();
+    readsOnlyAnswers_ = keysReleased_ && !negotiation_.owes(now) && !pacer_.receiptsOwed(now);
     intake_->settleDue(std::exchange(typedAhead_, {}), now, keyboard, negotiation_.awaited());
     handOverKeys(now, keyboard);
 }
 
+void TerminalSession::takeReceipts(Nanoseconds now) {
+    if (!negotiation_.answeredAll()) return;
+    std::vector<TerminalReply>& replies = intake_->replies();
+    std::erase_if(replies, [&](const TerminalReply& reply) {
+        if (reply.kind != TerminalReply::Kind::deviceAttributes) return false;
+        pacer_.receiptCame(now);
+        return true;
+    });
+}
+
 void TerminalSession::handOverKeys(Nanoseconds now, KeyboardQueue& keyboard) {
+    takeReceipts(now);
     // An answer that came after the others were given up is taken up all the same.
     if (negotiation_.take(intake_->replies(), now)) {
         learnedAll_ = false;
         // Keys that come with the answers are decoded once the terminal is known.
         intake_->speaks(negotiation_.profile().keyDialect);
+    }
+    if (!roundTripSeen_ && negotiation_.answeredAll()) {
+        roundTripSeen_ = true;
+        pacer_.startAnswered(now - startedAt_);
     }
     if (presenter_) settleProfile(now, false);
     if (intake_->awaitsEncoding() && (negotiation_.encodingKnown(now) || intake_->tooMuchBeforeEncoding())) {
@@ -69,6 +85,7 @@ void TerminalSession::start(Nanoseconds now) {
     typedAhead_ += modes_.enterRaw();
     const TerminalSize window = querySize();
     const std::string questions = negotiation_.start(now, window.columns, window.rows);
+    startedAt_ = now;
     if (!questions.empty()) {
         // The questions go at once: the clock is at the start.
         send(questions);
@@ -100,9 +117,14 @@ void TerminalSession::learn(Nanoseconds now) {
     learnedAll_ = !negotiation_.owes(now);
 }
 
-void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency) {
+void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency,
+                                   bool evenBehind) {
     if (gone_ || !settleProfile(now, urgency == Presenter::Urgency::showEverything)) return;
-    if (sender_.behind()) {
+    // A frame that must be seen goes whatever the receipts say; any other waits for its room,
+    // and the next that goes shows the latest state. A fade's end goes even behind a frame the
+    // terminal has not taken, once: never more than two wait for it.
+    const bool behind = sender_.behind() && !(evenBehind && !endQueued_);
+    if (behind || (urgency == Presenter::Urgency::mayHoldPalette && !pacer_.roomForFrame(now))) {
         frameOwed_ = true;
         return;
     }
@@ -110,6 +132,8 @@ void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, 
     presenter_->present(machine, wholeMilliseconds(now), frameOwed_ ? Presenter::Urgency::showEverything : urgency,
                         frame_);
     frameOwed_ = false;
+    if (!frame_.empty() && pacer_.frameSent(now, frame_.size())) frame_ += FramePacer::ReceiptQuestion;
+    if (sender_.behind()) endQueued_ = true;
     send(frame_);
     drawn_ = true;
     redrawDue_ = false;
@@ -117,9 +141,9 @@ void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, 
 
 void TerminalSession::beforeChange(const TextMachine& machine, Nanoseconds now) {
     // Every fade ends on time and exact, and nothing after it shows in its colours: the clock
-    // is at the change, so the palette goes out now.
-    if (presenter_ && drawn_ && presenter_->heldPaletteDue()) {
-        presentFrame(machine, now, Presenter::Urgency::showEverything);
+    // is at the change, so the palette goes out now, held for its slot or for a receipt.
+    if (presenter_ && drawn_ && (presenter_->heldPaletteDue() || (frameOwed_ && presenter_->coloursMoved(machine)))) {
+        presentFrame(machine, now, Presenter::Urgency::showEverything, true);
         writePending();
     }
 }
@@ -143,11 +167,16 @@ bool TerminalSession::showDue(const TextMachine& machine, Nanoseconds now) {
 }
 
 OutputWaits TerminalSession::outputWaits() const {
+    std::optional<Nanoseconds> answerAwaitedUntil = negotiation_.owedUntil();
+    if (const std::optional<Nanoseconds> receipts = pacer_.receiptsOwedUntil()) {
+        answerAwaitedUntil = std::max(answerAwaitedUntil.value_or(*receipts), *receipts);
+    }
     return {.descriptor = gone_ ? -1 : sender_.descriptor(),
+            .pendingBytes = sender_.pendingBytes(),
             .pendingHoldsWaits = !sender_.writesNeverBlock(),
             .due = due(),
             .followsTheClock = followsTheClock(),
-            .answerAwaitedUntil = gone_ ? std::nullopt : negotiation_.owedUntil(),
+            .answerAwaitedUntil = gone_ ? std::nullopt : answerAwaitedUntil,
             .gone = gone_};
 }
 
@@ -158,7 +187,11 @@ std::optional<TerminalSession::Nanoseconds> TerminalSession::due() const {
     // Answers given up are taken up as they are, when it is time.
     const std::optional<Nanoseconds> answersGivenUp = learnedAll_ ? std::nullopt : negotiation_.owedUntil();
     if (sender_.behind()) return answersGivenUp;
-    if (frameOwed_ || redrawDue_) return Nanoseconds(0);
+    if (frameOwed_ || redrawDue_) {
+        // A frame waiting for its receipt is due when the receipt comes, which wakes the run.
+        const Nanoseconds room = pacer_.roomFrom();
+        return answersGivenUp ? std::min(room, *answersGivenUp) : room;
+    }
     const std::optional<Nanoseconds> paletteDue = presenter_->heldPaletteDue();
     if (!paletteDue) return answersGivenUp;
     if (!answersGivenUp) return paletteDue;
@@ -177,8 +210,17 @@ void TerminalSession::leave(const TextMachine& machine, Nanoseconds now) {
     if (!presenter_ || !drawn_ || gone_) return;
     // Everything the terminal has told is put back, though answers may still be owed.
     learn(now);
-    // The last screen only for a terminal that keeps up; what puts it back in any case.
-    if (!sender_.behind()) presentFrame(machine, now, Presenter::Urgency::showEverything);
+    // No receipt is asked of the last frames: its answer would come once nobody reads it.
+    pacer_.stopAsking();
+    // What the terminal has not taken yet stays, whole, for as long as it keeps taking: the last
+    // screen follows it, whatever the receipts say, and what puts the terminal back.
+    if (sender_.behind()) {
+        frame_.clear();
+        presenter_->present(machine, wholeMilliseconds(now), Presenter::Urgency::showEverything, frame_);
+        send(frame_);
+    } else {
+        presentFrame(machine, now, Presenter::Urgency::showEverything);
+    }
     frame_.clear();
     presenter_->leave(machine, frame_);
     frameOwed_ = false;
@@ -193,6 +235,7 @@ void TerminalSession::letGo() {
 
 void TerminalSession::resume(const TextMachine& machine, Nanoseconds now) {
     typedAhead_ += modes_.enterRaw();
+    if (!keysReleased_) pacer_.askAgain();
     if (!presenter_) return;
     presenter_->resize(querySize());
     if (drawn_) presentFrame(machine, now, Presenter::Urgency::showEverything);
@@ -206,6 +249,11 @@ void TerminalSession::writePending() {
     if (gone_) return;
     switch (sender_.writePending()) {
         case FrameSender::Written::asFarAsTaken:
+            if (sender_.behind()) {
+                pacer_.backedUp();
+            } else {
+                endQueued_ = false;
+            }
             break;
         case FrameSender::Written::droppedToEnd:
             if (presenter_) presenter_->invalidate();

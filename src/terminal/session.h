@@ -25,6 +25,7 @@
 #include "terminal/input/described_key.h"
 #include "terminal/input/key_intake.h"
 #include "terminal/inquiry/negotiation.h"
+#include "terminal/output/frame_pacer.h"
 #include "terminal/output/frame_sender.h"
 #include "terminal/output/presenter.h"
 
@@ -108,6 +109,8 @@ private:
     // The answers among what was read taken in, the early keys decoded once the encoding is
     // known, and the keys into the keyboard.
     void handOverKeys(Nanoseconds now, KeyboardQueue& keyboard);
+    // The receipts among the answers taken out: any primary attributes once the start's came.
+    void takeReceipts(Nanoseconds now);
     void wentAway();
 
     // Frames out.
@@ -130,7 +133,7 @@ private:
     bool settleProfile(Nanoseconds now, bool mustShow);
     // What the terminal has told so far, for the presenter: for good once it owes nothing more.
     void learn(Nanoseconds now);
-    void presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency);
+    void presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency, bool evenBehind = false);
     // Adds bytes to what is pending; the console writes them once their moment has come.
     void send(std::string_view bytes);
     void writePending();
@@ -140,7 +143,10 @@ private:
     Negotiation negotiation_;
     std::optional<KeyIntake> intake_;  // where the keys are read from the terminal
     FrameSender sender_;
+    FramePacer pacer_;
     std::optional<Presenter> presenter_;
+    Nanoseconds startedAt_{0};
+    bool roundTripSeen_ = false;
     // The keys typed before the terminal was taken (at the start, or before a stop ended), for
     // the keys to take in ahead of what the terminal sends next.
     std::string typedAhead_;
@@ -155,6 +161,8 @@ private:
     // A frame was due while the terminal was behind: the next one, once it has caught up,
     // shows everything.
     bool frameOwed_ = false;
+    // A fade's end went behind a frame the terminal had not taken.
+    bool endQueued_ = false;
     std::string frame_;
     Keys keys_{*this};
     Screen screen_{*this};

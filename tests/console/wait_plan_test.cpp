@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+#include "support/case_names.h"
+
 namespace zem {
 namespace {
 
@@ -422,6 +424,56 @@ INSTANTIATE_TEST_SUITE_P(Moments, StandingTest,
                                            StandingCase{"NeverBeforeWhereItStood", true, 112, 105, 112},
                                            StandingCase{"NeverPastTheWaitsEnd", true, 100, 190, 140}),
                          [](const ::testing::TestParamInfo<StandingCase>& c) { return std::string(c.param.name); });
+
+}  // namespace
+}  // namespace zem
+
+namespace zem {
+namespace {
+
+// Letting go, while the output keeps taking its pending bytes: from 100 ms, 5 s at the most,
+// and a device that takes nothing for 50 ms is let go.
+constexpr WaitGoal LettingGo{Kind::drained, milliseconds(100), milliseconds(5100), milliseconds(50)};
+
+struct DrainCase {
+    const char* what;
+    int nowMs;
+    std::optional<int> tookAtMs;  // when the output last took some of its bytes
+    bool pending;
+    Step step;
+    std::optional<int> wakeMs = std::nullopt;  // sleep
+};
+
+const DrainCase DrainCases[] = {
+    {"with nothing pending the output is let go at once", 100, std::nullopt, false, Step::reached},
+    {"a device that has taken nothing yet is offered its bytes again soon", 120, std::nullopt, true, Step::sleep, 130},
+    {"and given no longer than its stall time", 145, std::nullopt, true, Step::sleep, 150},
+    {"one that took nothing for that long is let go", 150, std::nullopt, true, Step::reached},
+    {"one that keeps taking is waited for past the stall time", 400, 380, true, Step::sleep, 410},
+    {"one that stopped taking is let go its stall time after its last take", 430, 380, true, Step::reached},
+    {"however long it keeps taking, it is let go at the limit", 5100, 5099, true, Step::reached},
+};
+
+class LettingGoTest : public ::testing::TestWithParam<DrainCase> {};
+
+TEST_P(LettingGoTest, WaitsWhileTheOutputKeepsTakingItsBytes) {
+    const DrainCase& c = GetParam();
+    FakeOutput output;
+    output.pending = c.pending;
+    std::optional<nanoseconds> tookAt;
+    if (c.tookAtMs) tookAt = milliseconds(*c.tookAtMs);
+    const LoopState state{milliseconds(c.nowMs), milliseconds(c.nowMs), milliseconds(0), tookAt};
+    const LoopStep step = nextStep(LettingGo, state, inputsOf(output));
+    ASSERT_EQ(step.kind, c.step);
+    if (c.step != Step::sleep) return;
+    EXPECT_EQ(step.plan.wake, at(*c.wakeMs));
+    EXPECT_EQ(step.plan.descriptors[WaitPlan::OutputSlot].fd, OutputFd) << "and written as soon as it is writable";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drains, LettingGoTest, ::testing::ValuesIn(DrainCases),
+                         [](const ::testing::TestParamInfo<DrainCase>& c) {
+                             return test_support::caseName(c.param.what);
+                         });
 
 }  // namespace
 }  // namespace zem

@@ -83,8 +83,12 @@ TEST_F(StalledTerminalTest, TheRunKeepsItsScheduleAndTheTerminalGetsOnlyTheLates
     terminal.readAvailable();  // the terminal reads again
     console.delayMs(1);
     const std::string caughtUp = terminal.readAvailable();
-    // 199 % 64 = 7: 07h in six bits is 1Ch in eight.
-    EXPECT_TRUE(caughtUp.ends_with("\x1B]Pf1c1c1c\x1B[1;1H")) << "the latest colours, and no more";
+    // 199 % 64 = 7: 07h in six bits is 1Ch in eight. The fade's end went before the change that
+    // followed it, and the change after it.
+    const std::size_t lastColours = caughtUp.rfind("\x1B]Pf");
+    ASSERT_NE(lastColours, std::string::npos);
+    EXPECT_EQ(caughtUp.substr(lastColours, 10), "\x1B]Pf1c1c1c") << "the fade's end state, and no later colours";
+    EXPECT_TRUE(caughtUp.ends_with("\x1B[1;1H")) << "then the cursor's move";
     // The frame the terminal stopped in the middle of, kept whole, then the latest: not one a step.
     EXPECT_LE(countOf(caughtUp, "\x1B]Pf"), 2u);
     console.finish();

@@ -56,6 +56,8 @@ public:
 
     void scan(std::span<const std::uint8_t> bytes);
     void scan(std::string_view bytes);
+    // Where the bytes so far have left the terminal: anything but ground is inside a sequence.
+    State state() const { return state_; }
 
 private:
     void step(std::uint8_t byte);

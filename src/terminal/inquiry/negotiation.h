@@ -54,6 +54,8 @@ public:
     std::optional<AwaitedAnswers> awaited() const { return inquiry_.awaited(); }
     std::optional<Nanoseconds> owedUntil() const { return inquiry_.owedUntil(); }
     bool owes(Nanoseconds now) const { return inquiry_.owes(now); }
+    // Every answer came: the last question, which every answering terminal answers, was answered.
+    bool answeredAll() const { return inquiry_.answers().primaryAttributes; }
     // Until then nothing is drawn unless the answers are all in.
     Nanoseconds firstFrameBy() const { return firstFrameBy_; }
     // How to draw, from what the terminal has told so far and the environment.

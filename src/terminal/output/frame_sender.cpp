@@ -23,6 +23,8 @@ FrameSender::Written FrameSender::writePending() {
     // one after a signal broke into the first would block again.
     switch (pending_.writeOnce()) {
         case PendingOutput::Progress::wrote:
+            written_.wrote(pending_.lastTaken());
+            break;
         case PendingOutput::Progress::wouldBlock:
             break;
         case PendingOutput::Progress::interrupted:
@@ -45,7 +47,12 @@ bool FrameSender::dropCutShort() {
     if (pending_.empty()) return false;
     pending_.drop();
     behind_ = false;
-    cutShort_ = true;
+    if (written_.atBoundary()) return true;
+    pending_.append(std::string_view(&CancelSequence, 1));
+    const bool cancelled = pending_.writeOnce() == PendingOutput::Progress::wrote && pending_.empty();
+    if (cancelled) written_.wrote(pending_.lastTaken());
+    pending_.drop();
+    cutShort_ = !cancelled;
     return true;
 }
 

@@ -167,7 +167,11 @@ void Presenter::present(const TextMachine& machine, std::chrono::milliseconds no
             }
         }
     }
-    if (glyphsChange || recolouredMask_ != 0) drawCells(machine, profile_.colourMode, shownPalette_, everything, out);
+    if (!glyphsChange && !everything && recolouredMask_ != 0 && redrawsOnPaletteChange()) {
+        drawRecoloured(machine, profile_.colourMode, shownPalette_, out);
+    } else if (glyphsChange || recolouredMask_ != 0) {
+        drawCells(machine, profile_.colourMode, shownPalette_, everything, out);
+    }
     if (everything) writeNotice(out);
     drawnScreenChange_ = machine.screen().changeCount();
     placeCursor(machine, out.size() > start, out);
@@ -255,6 +259,23 @@ void Presenter::markRecoloured(const TextPalette& palette) {
     pen_.reset();
 }
 
+bool Presenter::recoloured(const Cell& cell) const {
+    return (((recolouredMask_ >> foregroundOf(cell.attribute)) & 1) && showsForeground(cell.character)) ||
+           (((recolouredMask_ >> backgroundOf(cell.attribute)) & 1) && showsBackground(cell.character));
+}
+
+void Presenter::drawn(const Cell& cell, int column, int row) {
+    const std::size_t i = indexOf(column, row);
+    shown_[i] = cell;
+    known_[i] = true;
+    // Past the last column the terminal's cursor waits to wrap: its place is unknown.
+    if (column < size_.columns) {
+        terminalCursor_ = CursorPosition{column + 1, row};
+    } else {
+        terminalCursor_.reset();
+    }
+}
+
 void Presenter::drawCells(const TextMachine& machine, ColourMode mode, const TextPalette& palette, bool everything,
                           std::string& out) {
     const int rows = std::min(ScreenRows, size_.rows);
@@ -264,24 +285,84 @@ void Presenter::drawCells(const TextMachine& machine, ColourMode mode, const Tex
             if (underNotice(column, row)) continue;
             const std::size_t i = indexOf(column, row);
             const Cell& cell = machine.screen().cell(column, row);
-            const bool recoloured =
-                (((recolouredMask_ >> foregroundOf(cell.attribute)) & 1) && showsForeground(cell.character)) ||
-                (((recolouredMask_ >> backgroundOf(cell.attribute)) & 1) && showsBackground(cell.character));
-            if (!everything && known_[i] && shown_[i] == cell && !recoloured) continue;
+            if (!everything && known_[i] && shown_[i] == cell && !recoloured(cell)) continue;
             moveTo(column, row, out);
             writePen(cell, mode, palette, out);
             writeGlyph(cell.character, out);
-            shown_[i] = cell;
-            known_[i] = true;
-            // Past the last column the terminal's cursor waits to wrap: its place is unknown.
-            if (column < size_.columns) {
-                terminalCursor_ = CursorPosition{column + 1, row};
-            } else {
-                terminalCursor_.reset();
-            }
+            drawn(cell, column, row);
         }
     }
     recolouredMask_ = 0;
+}
+
+void Presenter::drawRecoloured(const TextMachine& machine, ColourMode mode, const TextPalette& palette,
+                               std::string& out) {
+    // A colour the glyph does not show sorts first, so that a blank goes with whatever pen
+    // has its background.
+    struct Redraw {
+        std::array<std::uint32_t, 5> order;  // background shown, background, blink, foreground shown, foreground
+        int column;
+        int row;
+    };
+    const auto key = [](const PenColour& colour) {
+        return static_cast<std::uint32_t>(colour.kind) << 24 | colour.value;
+    };
+    const bool brightAsBold = mode == ColourMode::fixed16 && profile_.brightAsBold;
+    std::vector<Redraw> redraws;
+    const int rows = std::min(ScreenRows, size_.rows);
+    const int columns = std::min(ScreenColumns, size_.columns);
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const Cell& cell = machine.screen().cell(column, row);
+            if (underNotice(column, row) || !recoloured(cell)) continue;
+            const bool foreground = showsForeground(cell.character);
+            const bool background = showsBackground(cell.character);
+            redraws.push_back(
+                {{background, background ? key(penColourFor(backgroundOf(cell.attribute), false, mode, palette, brightAsBold)) : 0,
+                  blinks(cell.attribute), foreground,
+                  foreground ? key(penColourFor(foregroundOf(cell.attribute), true, mode, palette, brightAsBold)) : 0},
+                 column,
+                 row});
+        }
+    }
+    // Screen order within each colour.
+    std::stable_sort(redraws.begin(), redraws.end(),
+                     [](const Redraw& a, const Redraw& b) { return a.order < b.order; });
+    for (const Redraw& redraw : redraws) {
+        const Cell& cell = machine.screen().cell(redraw.column, redraw.row);
+        writePen(cell, mode, palette, out);
+        moveShortest(redraw.column, redraw.row, out);
+        writeGlyph(cell.character, out);
+        drawn(cell, redraw.column, redraw.row);
+    }
+    recolouredMask_ = 0;
+}
+
+void Presenter::moveShortest(int column, int row, std::string& out) {
+    if (terminalCursor_ == CursorPosition{column, row}) return;
+    std::string best = "\x1B[";
+    appendNumber(best, row);
+    if (column > 1) {
+        best.push_back(';');
+        appendNumber(best, column);
+    }
+    best.push_back('H');
+    const auto consider = [&best](int value, char final) {
+        std::string move = "\x1B[";
+        if (value > 1) appendNumber(move, value);
+        move.push_back(final);
+        if (move.size() < best.size()) best = std::move(move);
+    };
+    if (terminalCursor_ && terminalCursor_->row == row) {
+        consider(column, 'G');                                                                  // CHA
+        if (column > terminalCursor_->column) consider(column - terminalCursor_->column, 'C');  // CUF
+    }
+    if (terminalCursor_ && terminalCursor_->column == column) {
+        consider(row, 'd');                                                         // VPA
+        if (row > terminalCursor_->row) consider(row - terminalCursor_->row, 'B');  // CUD
+    }
+    out += best;
+    terminalCursor_ = CursorPosition{column, row};
 }
 
 Presenter::PenColour Presenter::penColourFor(int pcColour, bool foreground, ColourMode mode, const TextPalette& palette,

@@ -51,6 +51,10 @@ public:
     // whose slot has not come is held unless `now` is a key read that must show everything.
     enum class Urgency : std::uint8_t { mayHoldPalette, showEverything };
     void present(const TextMachine& machine, std::chrono::milliseconds now, Urgency urgency, std::string& out);
+    // The machine's colours differ from those the terminal was last sent.
+    bool coloursMoved(const TextMachine& machine) const {
+        return followsTheDac() && (!paletteKnown_ || textPaletteOf(machine.dac()) != shownPalette_);
+    }
     // When the held palette change may go out; none when nothing is held.
     std::optional<std::chrono::milliseconds> heldPaletteDue() const;
 
@@ -88,6 +92,14 @@ private:
     bool anyCellDiffers(const TextMachine& machine) const;
     void drawCells(const TextMachine& machine, ColourMode mode, const TextPalette& palette, bool everything,
                    std::string& out);
+    // A frame that only changes colours, where each cell is drawn in its colour: the cells
+    // whose colour changed, one colour after another, each reached by the shortest move.
+    void drawRecoloured(const TextMachine& machine, ColourMode mode, const TextPalette& palette, std::string& out);
+    bool recoloured(const Cell& cell) const;
+    // The shortest way there from where the terminal's cursor is: CUP, or along its row or
+    // column.
+    void moveShortest(int column, int row, std::string& out);
+    void drawn(const Cell& cell, int column, int row);
     // One colour of the pen as the terminal was last told it.
     struct PenColour {
         // A terminal that shows bright foregrounds only as bold gets them as bold (boldBright),

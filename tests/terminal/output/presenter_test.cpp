@@ -271,6 +271,41 @@ TEST_F(PresenterTest, DirectColourRedrawsOnlyTheCellsThatShowTheChangedColour) {
     EXPECT_EQ(countOf(blue, "x"), 1u);
 }
 
+TEST_F(PresenterTest, ARecolouredFrameDrawsOneColourAfterAnotherEachCellReachedTheShortestWay) {
+    // Green and grey in runs that take turns along two rows, as the forms' labels do.
+    for (int column = 1; column <= 40; ++column) {
+        const std::uint8_t attribute = (column - 1) / 4 % 2 == 0 ? 0x02 : 0x07;
+        machine.screen().setCell(column, 3, {'$', attribute});
+        machine.screen().setCell(column, 4, {':', attribute});
+    }
+    Presenter presenter(profileFor(ColourMode::directColour), TextEncoding::utf8, {});
+    const std::string first = frame(presenter, 0);
+    setDac(machine, 0x02, {0, 63, 0});
+    setDac(machine, 0x07, {21, 21, 21});
+    const std::string recoloured = frame(presenter, 100);
+
+    // The screen is as a terminal shows it drawn afresh in the new colours.
+    Presenter afresh(profileFor(ColourMode::directColour), TextEncoding::utf8, {});
+    std::string whole;
+    afresh.present(machine, milliseconds(0), Presenter::Urgency::showEverything, whole);
+    std::vector<testbed::ShownCell> shown;
+    std::vector<testbed::ShownCell> wanted;
+    shownAfter(first + recoloured, {}).shownCells(shown);
+    shownAfter(whole, {}).shownCells(wanted);
+    ASSERT_EQ(shown.size(), wanted.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        // A blank's foreground is not seen: the pen may hold any.
+        if (wanted[i].glyph == U' ') shown[i].foreground = wanted[i].foreground;
+        EXPECT_EQ(shown[i], wanted[i]) << "cell " << i;
+    }
+    // One pen a colour, not one a run: two, the second changing only the foreground.
+    EXPECT_EQ(countOf(recoloured, "m"), 2u) << recoloured;
+    EXPECT_EQ(countOf(recoloured, "\x1B[38;2;85;85;85m"), 1u);
+    // Along a row, a jump is a column (CHA) or a count (CUF), never the whole CUP.
+    EXPECT_EQ(countOf(recoloured, "H"), 5u) << "each colour's first cell in each row, and the cursor at the end";
+    EXPECT_EQ(countOf(recoloured, "G") + countOf(recoloured, "C"), 16u) << "the other runs' first cells";
+}
+
 TEST_F(PresenterTest, TwoHundredFiftySixColoursTakeTheNearestFixedColour) {
     machine.screen().setCell(1, 1, {'R', 0x4F});
     Presenter presenter(profileFor(ColourMode::fixed256), TextEncoding::utf8, {});

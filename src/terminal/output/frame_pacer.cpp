@@ -1,0 +1,68 @@
+#include "terminal/output/frame_pacer.h"
+
+#include <algorithm>
+
+namespace zem {
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+}  // namespace
+
+void FramePacer::startAnswered(Nanoseconds roundTrip) {
+    answersReceipts_ = true;
+    if (roundTrip >= SlowRoundTrip) slow_ = true;
+}
+
+void FramePacer::backedUp() { slow_ = true; }
+
+FramePacer::Nanoseconds FramePacer::roomFrom() const {
+    if (!pacing()) return Nanoseconds(0);
+    // A receipt that does not come within its limit never will.
+    if (awaiting_.size() >= FramesAhead) return awaiting_.front().at + ReceiptLimit;
+    return readByEstimate_.value_or(Nanoseconds(0));
+}
+
+bool FramePacer::frameSent(Nanoseconds now, std::size_t bytes) {
+    // A receipt that never came: the terminal answers none, and is paced as before any was asked.
+    if (!awaiting_.empty() && now >= awaiting_.front().at + ReceiptLimit) {
+        awaiting_.clear();
+        answersReceipts_ = false;
+    }
+    if (!pacing()) return false;
+    if (asking_) {
+        awaiting_.push_back({now, bytes});
+        return true;
+    }
+    // What is still on its way when no receipt will tell: at the rate the receipts showed.
+    if (!bytesPerSecond_) return false;
+    const Nanoseconds from = std::max(now, readByEstimate_.value_or(now));
+    readByEstimate_ =
+        from + std::chrono::duration_cast<Nanoseconds>(Seconds(static_cast<double>(bytes) / *bytesPerSecond_));
+    return false;
+}
+
+void FramePacer::receiptCame(Nanoseconds now) {
+    if (awaiting_.empty()) return;
+    const Sent frame = awaiting_.front();
+    awaiting_.pop_front();
+    // The terminal read the frame from when it went or the last receipt came, whichever was
+    // later: a frame sent behind another is read once that one is.
+    const Nanoseconds from = lastReceipt_ ? std::max(frame.at, *lastReceipt_) : frame.at;
+    const double seconds = std::chrono::duration_cast<Seconds>(now - from).count();
+    // What the receipts took in all against the time frames were on their way: a round trip
+    // is part of every receipt, so the link reads at this rate at the least.
+    bytesReceipted_ += frame.bytes;
+    secondsOnTheWay_ += std::max(seconds, 0.0);
+    if (secondsOnTheWay_ > 0 && bytesReceipted_ > 0) {
+        bytesPerSecond_ = static_cast<double>(bytesReceipted_) / secondsOnTheWay_;
+    }
+    lastReceipt_ = now;
+}
+
+std::optional<FramePacer::Nanoseconds> FramePacer::receiptsOwedUntil() const {
+    if (awaiting_.empty()) return std::nullopt;
+    return awaiting_.back().at + ReceiptAwaited;
+}
+
+}  // namespace zem
