@@ -318,7 +318,8 @@ void Presenter::drawRecoloured(const TextMachine& machine, ColourMode mode, cons
             const bool foreground = showsForeground(cell.character);
             const bool background = showsBackground(cell.character);
             redraws.push_back(
-                {{background, background ? key(penColourFor(backgroundOf(cell.attribute), false, mode, palette, brightAsBold)) : 0,
+                {{background,
+                  background ? key(penColourFor(backgroundOf(cell.attribute), false, mode, palette, brightAsBold)) : 0,
                   blinks(cell.attribute), foreground,
                   foreground ? key(penColourFor(foregroundOf(cell.attribute), true, mode, palette, brightAsBold)) : 0},
                  column,
