@@ -6,7 +6,8 @@
 #   server_cpus        the processors the servers (and so every session's program) run on
 #   client_cpus        the processors the applicants' clients run on
 # Sets: $ssh_client, $client_options (ssh's and sftp's, without a terminal asked for), $limits_client (small limits: $idle_limit s idle, $size_limit bytes),
-# $measured_client, telnet_client PORT with $telnet_port and $cp437_port, session, await_sessions,
+# $measured_client, telnet_client PORT with $telnet_port, $cp437_port and $telnet_limits_port (the
+# small limits), $ssh_records (the limits port's record lines), session, await_sessions,
 # field, collect, same_files, our_programs, no_program_left; stops every server on exit.
 on_server_cpus=${server_cpus:+taskset -c $server_cpus}
 on_client_cpus=${client_cpus:+taskset -c $client_cpus}
@@ -74,8 +75,8 @@ fi
 chmod 2750 "$spool"
 # Where the listeners, running as the account, say which port they took, and where measured
 # sessions leave their times.
-mkdir "$tmp/ports" "$tmp/times"
-[ "$(id -u)" -ne 0 ] || chown "$account" "$tmp/ports" "$tmp/times"
+mkdir "$tmp/ports" "$tmp/times" "$tmp/records"
+[ "$(id -u)" -ne 0 ] || chown "$account" "$tmp/ports" "$tmp/times" "$tmp/records"
 
 # A block of docs/hosting.md, with the tier's paths, account and limits put in.
 hosting_block() {
@@ -87,6 +88,11 @@ hosting_block() {
             -e "s#^\\(Match User \\|User=\\|Group=\\)apply\$#\\1$account#"
 }
 limit_options="--idle-limit $idle_limit --size-limit $size_limit"
+# The ports of small limits give their record on standard error, which the checks can read: over
+# SSH the forced command runs through the account's shell, which sends it to a file; over telnet it
+# is the applicant's terminal, and the record shows on the screen after the program's last word.
+record_options="--record stderr"
+ssh_records=$tmp/records/ssh
 
 # --- SSH -------------------------------------------------------------------------------------
 ssh-keygen -q -t ed25519 -N '' -f "$tmp/host_key" || exit 2
@@ -129,7 +135,7 @@ EOF
     [ -n "$forced" ] || { echo "servers: no ForceCommand in the sshd block of $hosting" >&2; exit 2; }
     hosting_block sshd | sed '/^Match /,$d'
     echo "Match User $account LocalPort $limits_port"
-    echo "$forced $limit_options"
+    echo "$forced $limit_options $record_options 2>>$ssh_records"
     if [ "${measuring:-}" = yes ]; then
         # The shell's "times": its children's user and system time, the program's whole run.
         printf '#!/bin/sh\n%s\nstatus=$?\ntimes >"%s/times/$$"\nexit $status\n' \
@@ -155,15 +161,17 @@ measured_client="ssh $ssh_options -p $measured_port $account@127.0.0.1"
 
 # --- telnet ----------------------------------------------------------------------------------
 # The service's ExecStart, as the listener runs it for each connection, as the service's User.
-# start_telnet BLOCK: the listener's port in $port.
+# start_telnet BLOCK [NAME OPTIONS]: the listener's port in $port; with OPTIONS added to the
+# program's own, under a port file of NAME.
 start_telnet() {
     block=$(hosting_block "$1")
     line=$(echo "$block" | sed -n 's/^ExecStart=-//p')
     [ -n "$line" ] || { echo "servers: no ExecStart in the $1 block of $hosting" >&2; exit 2; }
     server=${line%% *}
     login=$(echo "$line" | sed 's/^[^"]*"\(.*\)"$/\1/')
+    [ -z "${3:-}" ] || login="$login $3"
     flags=$(echo "$line" | sed 's/^[^ ]* \(.*\) -E ".*$/\1/')
-    port_file=$tmp/ports/$1
+    port_file=$tmp/ports/${2:-$1}
     # shellcheck disable=SC2086
     (cd / && exec_as_account $on_server_cpus "$listener_tool" "$port_file" "$server" $flags -E "$login") </dev/null >>"$tmp/telnet.log" 2>&1 &
     server_pids="$server_pids $!"
@@ -175,12 +183,14 @@ start_telnet telnet
 telnet_port=$port
 start_telnet telnet-cp437
 cp437_port=$port
+start_telnet telnet telnet-limits "$limit_options $record_options"
+telnet_limits_port=$port
 telnet_client() { echo "telnet -8 127.0.0.1 $1"; }
 
 # sshd must be listening before the first applicant.
 for _ in $(seq 50); do [ -s "$tmp/sshd.pid" ] && break; sleep 0.1; done
 [ -s "$tmp/sshd.pid" ] || { echo "servers: sshd did not start:" >&2; cat "$tmp/sshd.log" >&2; exit 2; }
-[ -n "$telnet_port" ] && [ -n "$cp437_port" ] || { echo "servers: the telnet listeners did not start" >&2; exit 2; }
+[ -n "$telnet_port" ] && [ -n "$cp437_port" ] && [ -n "$telnet_limits_port" ] || { echo "servers: the telnet listeners did not start" >&2; exit 2; }
 
 # --- sessions and their files ----------------------------------------------------------------
 # session NAME CLIENT [server_session options]: runs one applicant in the background.
