@@ -1,7 +1,9 @@
 #pragma once
 // Reading the emulated screen back in tests.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/text_machine.h"
@@ -31,6 +33,18 @@ inline std::vector<std::string> screenRows(const TextMachine& machine) {
             const std::uint8_t c = machine.screen().cell(column, row).character;
             appendUtf8(text, c == 0 ? U' ' : unicodeForCp437(c));
         }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+// A line the terminal wraps at its last column, row by row as it shows them: trailing blanks
+// left off, so that a row ending in a space compares as the terminal shows it.
+inline std::vector<std::string> wrappedRows(std::string_view line, std::size_t columns = ScreenColumns) {
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at < line.size(); at += columns) {
+        std::string text(line.substr(at, columns));
         while (!text.empty() && text.back() == ' ') text.pop_back();
         rows.push_back(text);
     }

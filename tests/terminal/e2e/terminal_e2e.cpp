@@ -226,7 +226,7 @@ TEST_F(TerminalProgramTest, AWholeApplicationTypedWithEveryKindOfKey) {
     const std::string said = "zemapp: the application is in ZEM.APP; read it with " +
                              (std::filesystem::path(program).parent_path() / "zemview").string() + " ZEM.APP";
     std::size_t row = 19;
-    for (std::size_t at = 0; at < said.size(); at += 80, ++row) expectedRows[row] = said.substr(at, 80);
+    for (const std::string& shown : test_support::wrappedRows(said)) expectedRows[row++] = shown;
     EXPECT_EQ(p.rows(), expectedRows);
     expectForegrounds(p, expected.console.machine(), Colours::direct);
     const auto atEnd = p.cursor();

@@ -195,10 +195,9 @@ TEST_P(AnEnding, LeavesThePromptBelowThePictureOnTheTerminalsOwnColours) {
     const std::vector<std::string> rows = p.rows();
     ASSERT_GT(static_cast<int>(rows.size()), promptRow);
     if (!lastWord.empty()) {
-        const int wordRows = static_cast<int>((lastWord.size() + 79) / 80);
-        std::string shown;
-        for (int row = promptRow - wordRows; row < promptRow; ++row) shown += rows[static_cast<std::size_t>(row)];
-        EXPECT_EQ(shown, lastWord);
+        const std::vector<std::string> wanted = test_support::wrappedRows(lastWord);
+        const auto firstRow = rows.begin() + promptRow - static_cast<int>(wanted.size());
+        EXPECT_EQ(std::vector<std::string>(firstRow, rows.begin() + promptRow), wanted);
     }
     for (int row = promptRow; row < static_cast<int>(rows.size()); ++row) {
         EXPECT_EQ(rows[static_cast<std::size_t>(row)], "") << "row " << row;
