@@ -52,6 +52,8 @@ public:
     void askAgain() { asking_ = true; }
 
     bool pacing() const { return answersReceipts_ && slow_; }
+    // The link showed itself slow, whether or not the terminal answers receipts.
+    bool slow() const { return slow_; }
     // From when a frame may go, unless a receipt comes first: 0 while it may go at any time.
     Nanoseconds roomFrom() const;
     bool roomForFrame(Nanoseconds now) const { return now >= roomFrom(); }
