@@ -32,8 +32,12 @@ struct ReferenceScreens {
     std::vector<testbed::ShownCell> last;
 };
 
-// Whether the screen shows the fade's end.
-bool showsFadeEnd(const std::vector<testbed::ShownCell>& screen, const FadeEnd& end);
+// Whether the screen shows the fade's end. Black on black a glyph cannot be seen: once the fade's
+// own picture has been shown (`pictureSeen`), a blank in black stands for it at a fade-out's end,
+// as the screen a terminal erased in black shows it.
+bool showsFadeEnd(const std::vector<testbed::ShownCell>& screen, const FadeEnd& end, bool pictureSeen = false);
+// Whether the screen shows at least half of the fade's glyphs that are not blanks, where they are.
+bool showsFadePicture(const std::vector<testbed::ShownCell>& screen, const FadeEnd& end);
 
 // From a run on a link with no limit; none when a fade is not found in it.
 std::optional<ReferenceScreens> referenceScreens(const RecordedRun& run, std::span<const TimedPhase> timeline,
