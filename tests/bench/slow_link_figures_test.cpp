@@ -73,6 +73,9 @@ TEST(FadePicture, IsSeenWhereMostOfItsGlyphsShowWhateverTheBlanks) {
         {{U'W', Green, Black}, {U'$', Green, Black}, {U' ', Black, Black}, {U'x', Green, Black}}, fadeOut()));
     EXPECT_FALSE(showsFadePicture(
         {{U'W', Green, Black}, {U'x', Green, Black}, {U' ', Black, Black}, {U'x', Green, Black}}, fadeOut()));
+    FadeEnd blanks = fadeOut();
+    blanks.glyphs = blank;
+    EXPECT_TRUE(showsFadePicture(blank, blanks)) << "a picture of blanks alone, as a fade to grey's";
 }
 
 }  // namespace

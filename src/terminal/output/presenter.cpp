@@ -294,7 +294,11 @@ void Presenter::drawCells(const TextMachine& machine, ColourMode mode, const Tex
             const std::size_t i = indexOf(column, row);
             const Cell& cell = machine.screen().cell(column, row);
             if (!everything && known_[i] && shown_[i] == cell && !recoloured(cell)) continue;
-            moveTo(column, row, out);
+            if (slowLink_) {
+                moveShortest(column, row, out);
+            } else {
+                moveTo(column, row, out);
+            }
             writePen(cell, mode, palette, out);
             writeGlyph(cell.character, out);
             drawn(cell, column, row);
@@ -351,7 +355,7 @@ std::optional<Cell> Presenter::oneColourBlank(const TextMachine& machine, const 
     const ColourMode mode = profile_.colourMode;
     const bool direct = mode == ColourMode::directColour;
     const bool indexed = mode == ColourMode::palette || mode == ColourMode::linuxPalette;
-    if (!erasesScreensOfOneColour_ || !notice_.empty() || !(direct || indexed)) return std::nullopt;
+    if (!slowLink_ || !notice_.empty() || !(direct || indexed)) return std::nullopt;
     // Where the terminal's palette is set, a cell keeps its entry as the palette moves: one
     // colour is one entry. In direct colour it is one value now; a later change of either of a
     // cell's colours redraws it with its glyph (recoloured()).

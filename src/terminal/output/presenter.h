@@ -57,12 +57,14 @@ public:
     }
     // When the held palette change may go out; none when nothing is held.
     std::optional<std::chrono::milliseconds> heldPaletteDue() const;
-    // Over a slow link a screen that shows one colour alone (the grey a fade starts from, a
-    // fade-out's black, a picture not yet faded in) is erased in that colour rather than drawn
-    // cell by cell: some 50 bytes for 2 to 7 KB, seconds of a 9600 bit/s line. It takes a
-    // terminal that erases in the pen's background, as xterm and every terminal known here to
-    // take palette sets or direct colour does; on a fast link every byte stays as it was.
-    void eraseScreensOfOneColour() { erasesScreensOfOneColour_ = true; }
+    // Over a slow link every byte is time on the screen. A screen that shows one colour alone
+    // (the grey a fade starts from, a fade-out's black, a picture not yet faded in) is erased in
+    // that colour rather than drawn cell by cell: some 50 bytes for 2 to 7 KB, seconds of a
+    // 9600 bit/s line. It takes a terminal that erases in the pen's background, as xterm and
+    // every terminal known here to take palette sets or direct colour does. And the cells a
+    // frame draws are reached the shortest way (CHA or CUF along a row), a picture's first
+    // drawing some 300 bytes shorter. On a fast link every byte stays as it was.
+    void linkIsSlow() { slowLink_ = true; }
 
     // Appends what leaves the terminal as the program found it, with the machine's screen
     // on it: every palette entry that was set put back (as reported, reset where none was),
@@ -157,7 +159,7 @@ private:
     bool cursorStyleSet_ = false;     // the underline, since the start or the last leave()
     int bellsRung_ = 0;               // of the machine's, those passed on
     bool altSendsEscapeSet_ = false;  // asked of a terminal that reported it reset
-    bool erasesScreensOfOneColour_ = false;
+    bool slowLink_ = false;
 };
 
 }  // namespace zem

@@ -774,7 +774,7 @@ TEST_P(OneColourScreen, IsErasedInItAndShowsAsDrawnAndTheColoursThatComeBackBrin
     const VgaDac colours = machine.dac();
     test.before(machine);
     Presenter presenter(profileFor(test.mode), TextEncoding::utf8, test.size);
-    presenter.eraseScreensOfOneColour();
+    presenter.linkIsSlow();
     std::string shownBytes = frame(presenter, 0);
     test.oneColour(machine);
     const std::string erased = frame(presenter, 100);
@@ -842,6 +842,32 @@ INSTANTIATE_TEST_SUITE_P(
                       }}),
     test_support::NamedAfter<&OneColourCase::what>{});
 
+TEST_F(PresenterTest, OverASlowLinkEachCellDrawnIsReachedTheShortestWayAndShowsTheSame) {
+    Presenter fast(profileFor(ColourMode::palette), TextEncoding::utf8, {});
+    Presenter slow(profileFor(ColourMode::palette), TextEncoding::utf8, {});
+    slow.linkIsSlow();
+    std::string fastBytes = frame(fast, 0);
+    std::string slowBytes = frame(slow, 0);
+    // Words along two rows, as a form's labels.
+    for (const int column : {5, 6, 9, 30, 31, 32}) {
+        machine.screen().setCell(column, 3, {'a', 0x1E});
+        machine.screen().setCell(column, 4, {'b', 0x07});
+    }
+    const std::string fastFrame = frame(fast, 100);
+    const std::string slowFrame = frame(slow, 100);
+    EXPECT_EQ(countOf(fastFrame, "H"), 7u) << "a CUP a run, and the cursor's";
+    EXPECT_EQ(countOf(slowFrame, "H"), 3u) << "a CUP a row, and the cursor's: " << slowFrame;
+    EXPECT_LT(slowFrame.size(), fastFrame.size());
+    fastBytes += fastFrame;
+    slowBytes += slowFrame;
+    std::vector<testbed::ShownCell> shown;
+    std::vector<testbed::ShownCell> wanted;
+    shownAfter(slowBytes, {}).shownCells(shown);
+    shownAfter(fastBytes, {}).shownCells(wanted);
+    ASSERT_EQ(shown.size(), wanted.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(asSeen(shown[i]), asSeen(wanted[i])) << "cell " << i;
+}
+
 struct DrawnCase {
     const char* what;
     ColourMode mode;
@@ -856,7 +882,7 @@ class NotErased : public PresenterTest, public ::testing::WithParamInterface<Dra
 TEST_P(NotErased, IsDrawnCellByCell) {
     const DrawnCase& test = GetParam();
     Presenter presenter(profileFor(test.mode), TextEncoding::utf8, {});
-    if (test.slowLink) presenter.eraseScreensOfOneColour();
+    if (test.slowLink) presenter.linkIsSlow();
     test.before(machine);
     frame(presenter, 0);
     test.change(machine);
