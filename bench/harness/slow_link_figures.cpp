@@ -75,10 +75,15 @@ private:
         }
         for (std::size_t fade = 0; fade < arrived_.size(); ++fade) {
             if (!pictureSeen_[fade] && showsFadePicture(cells_, wanted_->fadeEnds[fade])) pictureSeen_[fade] = true;
-            if (!arrived_[fade] && showsFadeEnd(cells_, wanted_->fadeEnds[fade], pictureSeen_[fade])) {
-                arrived_[fade] = true;
-                arrivedNs_[fade] = atNs_;
-            }
+        }
+        // The fades end in their order: a picture in black before it fades in looks as it does
+        // once faded out, and a screen from before a fade's picture came (mostly blanks, as many
+        // pictures are) is never its end.
+        for (std::size_t fade = 0; fade < arrived_.size(); ++fade) {
+            if (arrived_[fade]) continue;
+            if (!pictureSeen_[fade] || !showsFadeEnd(cells_, wanted_->fadeEnds[fade], true)) break;
+            arrived_[fade] = true;
+            arrivedNs_[fade] = atNs_;
         }
     }
 
@@ -173,7 +178,8 @@ bool showsFadePicture(const std::vector<ShownCell>& screen, const FadeEnd& end) 
         ++glyphs;
         shown += screen[i].glyph == end.glyphs[i].glyph;
     }
-    return glyphs > 0 && shown * 2 >= glyphs;
+    // A picture of blanks alone is any screen's.
+    return shown * 2 >= glyphs;
 }
 
 std::optional<ReferenceScreens> referenceScreens(const RecordedRun& run, std::span<const TimedPhase> timeline,
@@ -244,6 +250,7 @@ SlowLinkFigures slowLinkFigures(const RecordedRun& run, const ReferenceScreens& 
     std::size_t fade = 0;
     const auto lagged = [&](std::int64_t arrivedNs, std::string_view what) {
         const double lag = static_cast<double>(arrivedNs - scheduledNs) / NsPerSecond;
+        figures.lags.emplace_back(what, lag);
         if (!figures.worstLagSeconds || lag > *figures.worstLagSeconds) {
             figures.worstLagSeconds = lag;
             figures.worstLagPhase = what;
