@@ -76,14 +76,13 @@ private:
         for (std::size_t fade = 0; fade < arrived_.size(); ++fade) {
             if (!pictureSeen_[fade] && showsFadePicture(cells_, wanted_->fadeEnds[fade])) pictureSeen_[fade] = true;
         }
-        // The fades end in their order: a picture in black before it fades in looks as it does
-        // once faded out, and a screen from before a fade's picture came (mostly blanks, as many
-        // pictures are) is never its end.
         for (std::size_t fade = 0; fade < arrived_.size(); ++fade) {
-            if (arrived_[fade]) continue;
-            if (!pictureSeen_[fade] || !showsFadeEnd(cells_, wanted_->fadeEnds[fade], true)) break;
-            arrived_[fade] = true;
-            arrivedNs_[fade] = atNs_;
+            // A screen from before the fade's picture ever came (mostly blanks, as many pictures
+            // are) is never its end.
+            if (!arrived_[fade] && pictureSeen_[fade] && showsFadeEnd(cells_, wanted_->fadeEnds[fade], true)) {
+                arrived_[fade] = true;
+                arrivedNs_[fade] = atNs_;
+            }
         }
     }
 
