@@ -22,6 +22,9 @@ constexpr std::string_view EraseAll = "\x1B[2J";
 // Erasing a screen of one colour costs a pen and an erase, some 50 bytes: fewer cells to draw
 // are drawn as they are.
 constexpr int CellsWorthAnErase = 32;
+// A gap of blanks already shown, in the pen's background, is written again where that is
+// shorter than the move over it (ESC [ n C, three or four bytes).
+constexpr int LongestGapFilled = 3;
 constexpr char Bell = '\a';
 // xterm's metaSendsEscape: Alt with a key as ESC and the key.
 constexpr std::string_view SetAltSendsEscape = "\x1B[?1036h";
@@ -295,6 +298,7 @@ void Presenter::drawCells(const TextMachine& machine, ColourMode mode, const Tex
             const Cell& cell = machine.screen().cell(column, row);
             if (!everything && known_[i] && shown_[i] == cell && !recoloured(cell)) continue;
             if (slowLink_) {
+                fillShortGap(machine, column, row, mode, palette, out);
                 moveShortest(column, row, out);
             } else {
                 moveTo(column, row, out);
@@ -305,6 +309,28 @@ void Presenter::drawCells(const TextMachine& machine, ColourMode mode, const Tex
         }
     }
     recolouredMask_ = 0;
+}
+
+void Presenter::fillShortGap(const TextMachine& machine, int column, int row, ColourMode mode,
+                             const TextPalette& palette, std::string& out) {
+    if (!terminalCursor_ || !pen_ || terminalCursor_->row != row) return;
+    const int from = terminalCursor_->column;
+    if (column <= from || column - from > LongestGapFilled) return;
+    const bool brightAsBold = mode == ColourMode::fixed16 && profile_.brightAsBold;
+    for (int gap = from; gap < column; ++gap) {
+        const std::size_t i = indexOf(gap, row);
+        const Cell& cell = machine.screen().cell(gap, row);
+        const bool sameBlank =
+            known_[i] && shown_[i] == cell && !showsForeground(cell.character) && !recoloured(cell) &&
+            !blinks(cell.attribute) && !pen_->blink &&
+            penColourFor(backgroundOf(cell.attribute), false, mode, palette, brightAsBold) == pen_->background;
+        if (!sameBlank || underNotice(gap, row)) return;
+    }
+    for (int gap = from; gap < column; ++gap) {
+        const Cell& cell = machine.screen().cell(gap, row);
+        writeGlyph(cell.character, out);
+        drawn(cell, gap, row);
+    }
 }
 
 void Presenter::drawRecoloured(const TextMachine& machine, ColourMode mode, const TextPalette& palette,

@@ -59,10 +59,10 @@ public:
     std::optional<std::chrono::milliseconds> heldPaletteDue() const;
     // Over a slow link every byte is time on the screen. A screen that shows one colour alone
     // (the grey a fade starts from, a fade-out's black, a picture not yet faded in) is erased in
-    // that colour rather than drawn cell by cell: some 50 bytes for 2 to 7 KB, seconds of a
-    // 9600 bit/s line. It takes a terminal that erases in the pen's background, as xterm and
-    // every terminal known here to take palette sets or direct colour does. And the cells a
-    // frame draws are reached the shortest way (CHA or CUF along a row), a picture's first
+    // that colour rather than drawn cell by cell: some 50 bytes for 2 to 7 KB, seconds of a 9600 bit/s line. It takes a
+    // terminal that erases in the pen's background, as xterm and every terminal known here to
+    // take palette sets or direct colour does. And the cells a frame draws are reached the
+    // shortest way (CHA or CUF along a row, a few blanks written again), a picture's first
     // drawing some 300 bytes shorter. On a fast link every byte stays as it was.
     void linkIsSlow() { slowLink_ = true; }
 
@@ -111,6 +111,10 @@ private:
     // The shortest way there from where the terminal's cursor is: CUP, or along its row or
     // column.
     void moveShortest(int column, int row, std::string& out);
+    // Over a slow link, the few blanks between the cursor and the next cell to draw written
+    // again where they show the pen's background: fewer bytes than a move.
+    void fillShortGap(const TextMachine& machine, int column, int row, ColourMode mode, const TextPalette& palette,
+                      std::string& out);
     void drawn(const Cell& cell, int column, int row);
     // One colour of the pen as the terminal was last told it.
     struct PenColour {

@@ -765,6 +765,9 @@ struct OneColourCase {
     // What the screen shows before the frame that is erased, and what makes it one colour.
     std::function<void(TextMachine&)> before;
     std::function<void(TextMachine&)> oneColour;
+    // That frame draws everything (the first, or one after a resize): where the palette is
+    // set, a change of its colours alone draws no cell.
+    bool drawnAfresh = false;
 };
 
 class OneColourScreen : public PresenterTest, public ::testing::WithParamInterface<OneColourCase> {};
@@ -777,6 +780,7 @@ TEST_P(OneColourScreen, IsErasedInItAndShowsAsDrawnAndTheColoursThatComeBackBrin
     presenter.linkIsSlow();
     std::string shownBytes = frame(presenter, 0);
     test.oneColour(machine);
+    if (test.drawnAfresh) presenter.invalidate();
     const std::string erased = frame(presenter, 100);
     shownBytes += erased;
     EXPECT_LT(erased.size(), static_cast<std::size_t>(ScreenColumns * ScreenRows / 4))
@@ -819,12 +823,12 @@ INSTANTIATE_TEST_SUITE_P(
                           // A glyph in its own background's colour is as unseen.
                           m.screen().setCell(2, 1, {'x', 0x11});
                       }},
-        OneColourCase{"a blank screen's grey in direct colour, a terminal larger than the screen",
+        OneColourCase{"a blank screen faded to grey in direct colour, a terminal larger than the screen",
                       ColourMode::directColour,
                       {100, 30},
                       [](TextMachine&) {},
                       [](TextMachine& m) {
-                          fillScreen(m, {' ', 0x70});
+                          setDac(m, AttributePalette[0], {45, 45, 45});
                       }},
         OneColourCase{"a blank screen in one entry, palette mode",
                       ColourMode::palette,
@@ -832,14 +836,16 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TextMachine&) {},
                       [](TextMachine& m) {
                           fillScreen(m, {' ', 0x17});
-                      }},
+                      },
+                      true},
         OneColourCase{"glyphs in their background's entry, palette mode",
                       ColourMode::palette,
                       {80, 25},
                       [](TextMachine&) {},
                       [](TextMachine& m) {
                           fillScreen(m, {'#', 0x33});
-                      }}),
+                      },
+                      true}),
     test_support::NamedAfter<&OneColourCase::what>{});
 
 TEST_F(PresenterTest, OverASlowLinkEachCellDrawnIsReachedTheShortestWayAndShowsTheSame) {
@@ -858,6 +864,8 @@ TEST_F(PresenterTest, OverASlowLinkEachCellDrawnIsReachedTheShortestWayAndShowsT
     EXPECT_EQ(countOf(fastFrame, "H"), 7u) << "a CUP a run, and the cursor's";
     EXPECT_EQ(countOf(slowFrame, "H"), 3u) << "a CUP a row, and the cursor's: " << slowFrame;
     EXPECT_LT(slowFrame.size(), fastFrame.size());
+    EXPECT_NE(slowFrame.find("bb  b"), std::string::npos) << "two blanks in the pen's background for a move";
+    EXPECT_EQ(slowFrame.find("aa  a"), std::string::npos) << "the pen's background is another";
     fastBytes += fastFrame;
     slowBytes += slowFrame;
     std::vector<testbed::ShownCell> shown;
