@@ -59,11 +59,11 @@ public:
     std::optional<std::chrono::milliseconds> heldPaletteDue() const;
     // Over a slow link every byte is time on the screen. A screen that shows one colour alone
     // (the grey a fade starts from, a fade-out's black, a picture not yet faded in) is erased in
-    // that colour rather than drawn cell by cell: some 50 bytes for 2 to 7 KB, seconds of a 9600 bit/s line. It takes a
-    // terminal that erases in the pen's background, as xterm and every terminal known here to
-    // take palette sets or direct colour does. And the cells a frame draws are reached the
-    // shortest way (CHA or CUF along a row, a few blanks written again), a picture's first
-    // drawing some 300 bytes shorter. On a fast link every byte stays as it was.
+    // that colour rather than drawn cell by cell: some 50 bytes for 2 to 7 KB, seconds of a
+    // 9600 bit/s line. It takes a terminal that erases in the pen's background (terminfo's bce),
+    // as xterm does. And the cells a frame draws are reached the shortest way (CHA or CUF along
+    // a row, a few blanks written again), a picture's first drawing some 300 bytes shorter. On a
+    // fast link every byte stays as it was.
     void linkIsSlow() { slowLink_ = true; }
 
     // Appends what leaves the terminal as the program found it, with the machine's screen
