@@ -62,7 +62,9 @@ public:
     // The receipt of the oldest frame without one came.
     void receiptCame(Nanoseconds now);
     bool receiptsOwed(Nanoseconds now) const { return receiptsOwedUntil() && now < *receiptsOwedUntil(); }
-    // Until when the receipts asked may still come; none when none is owed.
+    // Until when the receipts asked may still come: the answers' wait after the last was asked,
+    // or after the terminal can have read what owes one at the rate shown, whichever is later, up
+    // to the receipts' limit; none when none is owed.
     std::optional<Nanoseconds> receiptsOwedUntil() const;
     // Bytes a second the receipts showed the terminal read at the least; none before one came.
     std::optional<double> bytesPerSecond() const { return bytesPerSecond_; }
