@@ -104,6 +104,9 @@ std::string cellFor(const SlowLinkFigures& figures, bool verbose) {
     std::string cell = text;
     if (verbose) {
         cell += " (worst lag: " + std::string(figures.worstLagPhase) + ";";
+        for (const auto& [what, seconds] : figures.lags) {
+            cell += " " + std::string(what) + " " + std::to_string(seconds).substr(0, 5) + " s;";
+        }
         for (std::string_view missing : figures.fadeEndMissing) cell += " no end: " + std::string(missing) + ";";
         cell += ")";
     }

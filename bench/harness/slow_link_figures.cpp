@@ -74,7 +74,12 @@ private:
             glyphs_ = cells_;
         }
         for (std::size_t fade = 0; fade < arrived_.size(); ++fade) {
-            if (!arrived_[fade] && showsFadeEnd(cells_, wanted_->fadeEnds[fade])) {
+            if (!pictureSeen_[fade] && showsFadePicture(cells_, wanted_->fadeEnds[fade])) pictureSeen_[fade] = true;
+        }
+        for (std::size_t fade = 0; fade < arrived_.size(); ++fade) {
+            // A screen from before the fade's picture ever came (mostly blanks, as many pictures
+            // are) is never its end.
+            if (!arrived_[fade] && pictureSeen_[fade] && showsFadeEnd(cells_, wanted_->fadeEnds[fade], true)) {
                 arrived_[fade] = true;
                 arrivedNs_[fade] = atNs_;
             }
@@ -85,6 +90,7 @@ private:
     const ReferenceScreens* wanted_;
     std::vector<bool> arrived_;
     std::vector<std::optional<std::int64_t>> arrivedNs_ = std::vector<std::optional<std::int64_t>>(arrived_.size());
+    std::vector<bool> pictureSeen_ = std::vector<bool>(arrived_.size(), false);
     std::int64_t atNs_ = 0;
     std::vector<ShownCell> glyphs_;
     std::optional<std::int64_t> lastGlyphsAt_;
@@ -139,16 +145,17 @@ bool mostlyTheSameGlyphs(const std::vector<ShownCell>& a, const std::vector<Show
     return same * 2 >= a.size();
 }
 
-bool showsFadeEnd(const std::vector<ShownCell>& screen, const FadeEnd& end) {
+bool showsFadeEnd(const std::vector<ShownCell>& screen, const FadeEnd& end, bool pictureSeen) {
     if (screen.size() != end.glyphs.size()) return false;
+    const auto dark = [](const std::optional<testbed::Rgb>& colour) {
+        return !colour || *colour == testbed::Rgb{0, 0, 0};
+    };
     std::size_t sameGlyphs = 0;
     for (std::size_t i = 0; i < screen.size(); ++i) {
-        if (screen[i].glyph != end.glyphs[i].glyph) continue;
+        const bool darkBlank = screen[i].glyph == U' ' && dark(screen[i].background);
+        if (screen[i].glyph != end.glyphs[i].glyph && !(end.black && pictureSeen && darkBlank)) continue;
         ++sameGlyphs;
         if (end.black) {
-            const auto dark = [](const std::optional<testbed::Rgb>& colour) {
-                return !colour || *colour == testbed::Rgb{0, 0, 0};
-            };
             if ((screen[i].glyph != U' ' && !dark(screen[i].foreground)) ||
                 (screen[i].glyph != U'\u2588' && !dark(screen[i].background))) {
                 return false;
@@ -159,6 +166,19 @@ bool showsFadeEnd(const std::vector<ShownCell>& screen, const FadeEnd& end) {
     }
     // The fade's own picture for the most part: its end may come with the first of the next.
     return sameGlyphs * 2 >= screen.size();
+}
+
+bool showsFadePicture(const std::vector<ShownCell>& screen, const FadeEnd& end) {
+    if (screen.size() != end.glyphs.size()) return false;
+    std::size_t glyphs = 0;
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        if (end.glyphs[i].glyph == U' ') continue;
+        ++glyphs;
+        shown += screen[i].glyph == end.glyphs[i].glyph;
+    }
+    // A picture of blanks alone is any screen's.
+    return shown * 2 >= glyphs;
 }
 
 std::optional<ReferenceScreens> referenceScreens(const RecordedRun& run, std::span<const TimedPhase> timeline,
@@ -229,6 +249,7 @@ SlowLinkFigures slowLinkFigures(const RecordedRun& run, const ReferenceScreens& 
     std::size_t fade = 0;
     const auto lagged = [&](std::int64_t arrivedNs, std::string_view what) {
         const double lag = static_cast<double>(arrivedNs - scheduledNs) / NsPerSecond;
+        figures.lags.emplace_back(what, lag);
         if (!figures.worstLagSeconds || lag > *figures.worstLagSeconds) {
             figures.worstLagSeconds = lag;
             figures.worstLagPhase = what;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "harness/recorded_run.h"
@@ -32,8 +33,13 @@ struct ReferenceScreens {
     std::vector<testbed::ShownCell> last;
 };
 
-// Whether the screen shows the fade's end.
-bool showsFadeEnd(const std::vector<testbed::ShownCell>& screen, const FadeEnd& end);
+// Whether the screen shows the fade's end. Black on black a glyph cannot be seen: once the fade's
+// own picture has been shown (`pictureSeen`), a blank in black stands for it at a fade-out's end,
+// as the screen a terminal erased in black shows it.
+bool showsFadeEnd(const std::vector<testbed::ShownCell>& screen, const FadeEnd& end, bool pictureSeen = false);
+// Whether the screen shows at least half of the fade's glyphs that are not blanks, where they are:
+// a fade's end arrives only once its picture has.
+bool showsFadePicture(const std::vector<testbed::ShownCell>& screen, const FadeEnd& end);
 
 // From a run on a link with no limit; none when a fade is not found in it.
 std::optional<ReferenceScreens> referenceScreens(const RecordedRun& run, std::span<const TimedPhase> timeline,
@@ -46,6 +52,8 @@ struct SlowLinkFigures {
     // when none arrived.
     std::optional<double> worstLagSeconds;
     std::string_view worstLagPhase;
+    // Each lag that went into the worst, in the schedule's order: what arrived, and how late.
+    std::vector<std::pair<std::string_view, double>> lags;
     int fadeEndsArrived = 0;
     std::vector<std::string_view> fadeEndMissing;
     int fades = 0;

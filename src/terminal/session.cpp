@@ -129,6 +129,7 @@ void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, 
         return;
     }
     frame_.clear();
+    if (pacer_.slow()) presenter_->linkIsSlow();
     presenter_->present(machine, wholeMilliseconds(now), frameOwed_ ? Presenter::Urgency::showEverything : urgency,
                         frame_);
     frameOwed_ = false;

@@ -62,7 +62,18 @@ void FramePacer::receiptCame(Nanoseconds now) {
 
 std::optional<FramePacer::Nanoseconds> FramePacer::receiptsOwedUntil() const {
     if (awaiting_.empty()) return std::nullopt;
-    return awaiting_.back().at + ReceiptAwaited;
+    const Nanoseconds asked = awaiting_.back().at + ReceiptAwaited;
+    if (!bytesPerSecond_) return asked;
+    // The last receipt comes once the terminal has read every frame still owing one: over a
+    // serial line at 9600 bit/s a few frames of direct colour take longer than the answers'
+    // wait, and a receipt given up then is left for the shell, which shows it. At the rate the
+    // receipts showed, from when the terminal started on them, up to the receipts' limit.
+    std::size_t owed = 0;
+    for (const Sent& frame : awaiting_) owed += frame.bytes;
+    const Nanoseconds from = lastReceipt_ ? std::max(awaiting_.front().at, *lastReceipt_) : awaiting_.front().at;
+    const Nanoseconds read =
+        from + std::chrono::duration_cast<Nanoseconds>(Seconds(static_cast<double>(owed) / *bytesPerSecond_));
+    return std::max(asked, std::min(read + ReceiptAwaited, awaiting_.back().at + ReceiptLimit));
 }
 
 }  // namespace zem

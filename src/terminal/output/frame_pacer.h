@@ -52,6 +52,8 @@ public:
     void askAgain() { asking_ = true; }
 
     bool pacing() const { return answersReceipts_ && slow_; }
+    // The link showed itself slow, whether or not the terminal answers receipts.
+    bool slow() const { return slow_; }
     // From when a frame may go, unless a receipt comes first: 0 while it may go at any time.
     Nanoseconds roomFrom() const;
     bool roomForFrame(Nanoseconds now) const { return now >= roomFrom(); }
@@ -60,7 +62,9 @@ public:
     // The receipt of the oldest frame without one came.
     void receiptCame(Nanoseconds now);
     bool receiptsOwed(Nanoseconds now) const { return receiptsOwedUntil() && now < *receiptsOwedUntil(); }
-    // Until when the receipts asked may still come; none when none is owed.
+    // Until when the receipts asked may still come: the answers' wait after the last was asked,
+    // or after the terminal can have read what owes one at the rate shown, whichever is later, up
+    // to the receipts' limit; none when none is owed.
     std::optional<Nanoseconds> receiptsOwedUntil() const;
     // Bytes a second the receipts showed the terminal read at the least; none before one came.
     std::optional<double> bytesPerSecond() const { return bytesPerSecond_; }

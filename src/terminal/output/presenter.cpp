@@ -18,6 +18,13 @@ constexpr std::string_view ShowCursor = "\x1B[?25h";
 constexpr std::string_view BlinkingUnderlineCursor = "\x1B[3 q";
 constexpr std::string_view ResetRendition = "\x1B[0m";
 constexpr std::string_view EraseBelow = "\x1B[J";
+constexpr std::string_view EraseAll = "\x1B[2J";
+// Erasing a screen of one colour costs a pen and an erase, some 50 bytes: fewer cells to draw
+// are drawn as they are.
+constexpr int CellsWorthAnErase = 32;
+// A gap of blanks already shown, in the pen's background, is written again where that is
+// shorter than the move over it (ESC [ n C, three or four bytes).
+constexpr int LongestGapFilled = 3;
 constexpr char Bell = '\a';
 // xterm's metaSendsEscape: Alt with a key as ESC and the key.
 constexpr std::string_view SetAltSendsEscape = "\x1B[?1036h";
@@ -167,7 +174,11 @@ void Presenter::present(const TextMachine& machine, std::chrono::milliseconds no
             }
         }
     }
-    if (!glyphsChange && !everything && recolouredMask_ != 0 && redrawsOnPaletteChange()) {
+    std::optional<Cell> blank;
+    if (glyphsChange || recolouredMask_ != 0) blank = oneColourBlank(machine, shownPalette_);
+    if (blank) {
+        eraseInOneColour(machine, *blank, shownPalette_, out);
+    } else if (!glyphsChange && !everything && recolouredMask_ != 0 && redrawsOnPaletteChange()) {
         drawRecoloured(machine, profile_.colourMode, shownPalette_, out);
     } else if (glyphsChange || recolouredMask_ != 0) {
         drawCells(machine, profile_.colourMode, shownPalette_, everything, out);
@@ -286,13 +297,40 @@ void Presenter::drawCells(const TextMachine& machine, ColourMode mode, const Tex
             const std::size_t i = indexOf(column, row);
             const Cell& cell = machine.screen().cell(column, row);
             if (!everything && known_[i] && shown_[i] == cell && !recoloured(cell)) continue;
-            moveTo(column, row, out);
+            if (slowLink_) {
+                fillShortGap(machine, column, row, mode, palette, out);
+                moveShortest(column, row, out);
+            } else {
+                moveTo(column, row, out);
+            }
             writePen(cell, mode, palette, out);
             writeGlyph(cell.character, out);
             drawn(cell, column, row);
         }
     }
     recolouredMask_ = 0;
+}
+
+void Presenter::fillShortGap(const TextMachine& machine, int column, int row, ColourMode mode,
+                             const TextPalette& palette, std::string& out) {
+    if (!terminalCursor_ || !pen_ || terminalCursor_->row != row) return;
+    const int from = terminalCursor_->column;
+    if (column <= from || column - from > LongestGapFilled) return;
+    const bool brightAsBold = mode == ColourMode::fixed16 && profile_.brightAsBold;
+    for (int gap = from; gap < column; ++gap) {
+        const std::size_t i = indexOf(gap, row);
+        const Cell& cell = machine.screen().cell(gap, row);
+        const bool sameBlank =
+            known_[i] && shown_[i] == cell && !showsForeground(cell.character) && !recoloured(cell) &&
+            !blinks(cell.attribute) && !pen_->blink &&
+            penColourFor(backgroundOf(cell.attribute), false, mode, palette, brightAsBold) == pen_->background;
+        if (!sameBlank || underNotice(gap, row)) return;
+    }
+    for (int gap = from; gap < column; ++gap) {
+        const Cell& cell = machine.screen().cell(gap, row);
+        writeGlyph(cell.character, out);
+        drawn(cell, gap, row);
+    }
 }
 
 void Presenter::drawRecoloured(const TextMachine& machine, ColourMode mode, const TextPalette& palette,
@@ -335,6 +373,67 @@ void Presenter::drawRecoloured(const TextMachine& machine, ColourMode mode, cons
         moveShortest(redraw.column, redraw.row, out);
         writeGlyph(cell.character, out);
         drawn(cell, redraw.column, redraw.row);
+    }
+    recolouredMask_ = 0;
+}
+
+std::optional<Cell> Presenter::oneColourBlank(const TextMachine& machine, const TextPalette& palette) const {
+    const ColourMode mode = profile_.colourMode;
+    const bool direct = mode == ColourMode::directColour;
+    const bool indexed = mode == ColourMode::palette || mode == ColourMode::linuxPalette;
+    if (!slowLink_ || !notice_.empty() || !(direct || indexed)) return std::nullopt;
+    // Where the terminal's palette is set, a cell keeps its entry as the palette moves: one
+    // colour is one entry. In direct colour it is one value now; a later change of either of a
+    // cell's colours redraws it with its glyph (recoloured()).
+    const auto colourOf = [&](int pcColour) {
+        if (!direct) return static_cast<std::uint32_t>(pcColour);
+        const Rgb24 rgb = rgb24Of(palette[static_cast<std::size_t>(pcColour)]);
+        return static_cast<std::uint32_t>(rgb.red) << 16 | static_cast<std::uint32_t>(rgb.green) << 8 | rgb.blue;
+    };
+    std::optional<std::uint32_t> colour;
+    std::uint8_t background = 0;
+    int toDraw = 0;
+    const int rows = std::min(ScreenRows, size_.rows);
+    const int columns = std::min(ScreenColumns, size_.columns);
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const Cell& cell = machine.screen().cell(column, row);
+            const std::uint32_t shown = colourOf(backgroundOf(cell.attribute));
+            const bool glyphSeen = showsForeground(cell.character) && colourOf(foregroundOf(cell.attribute)) != shown;
+            if (glyphSeen || (colour && *colour != shown)) return std::nullopt;
+            colour = shown;
+            background = static_cast<std::uint8_t>(backgroundOf(cell.attribute));
+            const std::size_t i = indexOf(column, row);
+            if (!known_[i] || shown_[i] != cell || recoloured(cell)) ++toDraw;
+        }
+    }
+    if (toDraw < CellsWorthAnErase) return std::nullopt;
+    return Cell{' ', static_cast<std::uint8_t>(background << 4)};
+}
+
+void Presenter::eraseInOneColour(const TextMachine& machine, const Cell& blank, const TextPalette& palette,
+                                 std::string& out) {
+    writePen(blank, profile_.colourMode, palette, out);
+    const int rows = std::min(ScreenRows, size_.rows);
+    const int columns = std::min(ScreenColumns, size_.columns);
+    if (size_.columns <= ScreenColumns && size_.rows <= ScreenRows) {
+        // Every cell of the terminal is one of the screen's.
+        out += EraseAll;
+    } else {
+        // Beyond the screen the terminal keeps its own colours: each row of the screen alone (ECH).
+        for (int row = 1; row <= rows; ++row) {
+            moveShortest(1, row, out);
+            out += "\x1B[";
+            appendNumber(out, columns);
+            out.push_back('X');
+        }
+    }
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const std::size_t i = indexOf(column, row);
+            shown_[i] = machine.screen().cell(column, row);
+            known_[i] = true;
+        }
     }
     recolouredMask_ = 0;
 }

@@ -57,6 +57,14 @@ public:
     }
     // When the held palette change may go out; none when nothing is held.
     std::optional<std::chrono::milliseconds> heldPaletteDue() const;
+    // Over a slow link every byte is time on the screen. A screen that shows one colour alone
+    // (the grey a fade starts from, a fade-out's black, a picture not yet faded in) is erased in
+    // that colour rather than drawn cell by cell: some 50 bytes for 2 to 7 KB, seconds of a
+    // 9600 bit/s line. It takes a terminal that erases in the pen's background (terminfo's bce),
+    // as xterm does. And the cells a frame draws are reached the shortest way (CHA or CUF along
+    // a row, a few blanks written again), a picture's first drawing some 300 bytes shorter. On a
+    // fast link every byte stays as it was.
+    void linkIsSlow() { slowLink_ = true; }
 
     // Appends what leaves the terminal as the program found it, with the machine's screen
     // on it: every palette entry that was set put back (as reported, reset where none was),
@@ -96,9 +104,17 @@ private:
     // whose colour changed, one colour after another, each reached by the shortest move.
     void drawRecoloured(const TextMachine& machine, ColourMode mode, const TextPalette& palette, std::string& out);
     bool recoloured(const Cell& cell) const;
+    // A blank in the one colour every cell in view shows, where each shows that colour alone
+    // (its glyph, if any, unseen) and erasing costs less than drawing; none otherwise.
+    std::optional<Cell> oneColourBlank(const TextMachine& machine, const TextPalette& palette) const;
+    void eraseInOneColour(const TextMachine& machine, const Cell& blank, const TextPalette& palette, std::string& out);
     // The shortest way there from where the terminal's cursor is: CUP, or along its row or
     // column.
     void moveShortest(int column, int row, std::string& out);
+    // Over a slow link, the few blanks between the cursor and the next cell to draw written
+    // again where they show the pen's background: fewer bytes than a move.
+    void fillShortGap(const TextMachine& machine, int column, int row, ColourMode mode, const TextPalette& palette,
+                      std::string& out);
     void drawn(const Cell& cell, int column, int row);
     // One colour of the pen as the terminal was last told it.
     struct PenColour {
@@ -147,6 +163,7 @@ private:
     bool cursorStyleSet_ = false;     // the underline, since the start or the last leave()
     int bellsRung_ = 0;               // of the machine's, those passed on
     bool altSendsEscapeSet_ = false;  // asked of a terminal that reported it reset
+    bool slowLink_ = false;
 };
 
 }  // namespace zem

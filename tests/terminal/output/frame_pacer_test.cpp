@@ -95,5 +95,35 @@ TEST(FramePacerTest, ReceiptsShowTheRateAndPaceTheFramesOnceTheTerminalIsNoLonge
     EXPECT_TRUE(pacer.roomForFrame(milliseconds(2000)));
 }
 
+struct OwedCase {
+    const char* what;
+    std::size_t bytesOwed;  // in two frames, sent at 1 s and 1.5 s, after a receipt at 1 s
+    Ns owedUntil;
+};
+
+// The rate shown: 2,000 bytes receipted in 1 s.
+const OwedCase OwedCases[] = {
+    {"small frames: the answers' wait after the last", 400, Ns(milliseconds(1500) + FramePacer::ReceiptAwaited)},
+    {"frames the terminal reads for longer: that time and the wait", 8000,
+     Ns(milliseconds(1000 + 4000) + FramePacer::ReceiptAwaited)},
+    {"frames it would read for longer still: up to the receipts' limit", 40'000,
+     Ns(milliseconds(1500) + FramePacer::ReceiptLimit)},
+};
+
+class ReceiptsOwed : public ::testing::TestWithParam<OwedCase> {};
+
+TEST_P(ReceiptsOwed, AreAwaitedWhileTheTerminalCanStillBeReadingWhatAsksThem) {
+    const OwedCase& c = GetParam();
+    FramePacer pacer = slowPacer();
+    pacer.frameSent(milliseconds(0), 2000);
+    pacer.receiptCame(milliseconds(1000));
+    pacer.frameSent(milliseconds(1000), c.bytesOwed / 2);
+    pacer.frameSent(milliseconds(1500), c.bytesOwed - c.bytesOwed / 2);
+    EXPECT_EQ(pacer.receiptsOwedUntil(), c.owedUntil);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ReceiptsOwed, ::testing::ValuesIn(OwedCases),
+                         test_support::NamedAfter<&OwedCase::what>{});
+
 }  // namespace
 }  // namespace zem

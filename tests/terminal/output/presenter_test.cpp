@@ -729,5 +729,204 @@ TEST_F(PresenterTest, ATerminalThatReportedAltAsAnAccentIsAskedForEscapeAndPutBa
     EXPECT_EQ(countOf(unaskedLeft, "\x1B[?1036"), 0u) << "a terminal that did not report it reset is left alone";
 }
 
+// Over a slow link a screen of one colour is erased in it. A cell's glyph unseen (a blank, or a
+// glyph in its background's colour) looks the same as the blank the erase leaves.
+testbed::ShownCell asSeen(testbed::ShownCell cell) {
+    if (cell.glyph == U' ' || cell.foreground == cell.background) {
+        cell.glyph = U' ';
+        cell.foreground = cell.background;
+    }
+    return cell;
+}
+
+void fillScreen(TextMachine& machine, Cell cell) {
+    for (int row = 1; row <= ScreenRows; ++row) {
+        for (int column = 1; column <= ScreenColumns; ++column) machine.screen().setCell(column, row, cell);
+    }
+}
+
+// Glyphs of every colour on black, as a picture: each row in a colour of its own.
+void drawPicture(TextMachine& machine) {
+    for (int row = 1; row <= ScreenRows; ++row) {
+        for (int column = 1; column <= ScreenColumns; column += 2) {
+            machine.screen().setCell(column, row, {0xB2, static_cast<std::uint8_t>(row % 15 + 1)});
+        }
+    }
+}
+
+void paletteToBlack(TextMachine& machine) {
+    for (const std::uint8_t dacRegister : AttributePalette) setDac(machine, dacRegister, {0, 0, 0});
+}
+
+struct OneColourCase {
+    const char* what;
+    ColourMode mode;
+    TerminalSize size;
+    // What the screen shows before the frame that is erased, and what makes it one colour.
+    std::function<void(TextMachine&)> before;
+    std::function<void(TextMachine&)> oneColour;
+    // That frame draws everything (the first, or one after a resize): where the palette is
+    // set, a change of its colours alone draws no cell.
+    bool drawnAfresh = false;
+};
+
+class OneColourScreen : public PresenterTest, public ::testing::WithParamInterface<OneColourCase> {};
+
+TEST_P(OneColourScreen, IsErasedInItAndShowsAsDrawnAndTheColoursThatComeBackBringTheGlyphs) {
+    const OneColourCase& test = GetParam();
+    const VgaDac colours = machine.dac();
+    test.before(machine);
+    Presenter presenter(profileFor(test.mode), TextEncoding::utf8, test.size);
+    presenter.linkIsSlow();
+    std::string shownBytes = frame(presenter, 0);
+    test.oneColour(machine);
+    if (test.drawnAfresh) presenter.invalidate();
+    const std::string erased = frame(presenter, 100);
+    shownBytes += erased;
+    EXPECT_LT(erased.size(), static_cast<std::size_t>(ScreenColumns * ScreenRows / 4))
+        << "a pen and an erase, not a cell at a time: " << erased.size() << " bytes";
+
+    const auto expectShownAsDrawnAfresh = [&] {
+        Presenter afresh(profileFor(test.mode), TextEncoding::utf8, test.size);
+        std::string whole;
+        afresh.present(machine, milliseconds(0), Presenter::Urgency::showEverything, whole);
+        std::vector<testbed::ShownCell> shown;
+        std::vector<testbed::ShownCell> wanted;
+        shownAfter(shownBytes, test.size).shownCells(shown);
+        shownAfter(whole, test.size).shownCells(wanted);
+        ASSERT_EQ(shown.size(), wanted.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            ASSERT_EQ(asSeen(shown[i]), asSeen(wanted[i]))
+                << "cell " << i % static_cast<std::size_t>(test.size.columns) + 1 << ", row "
+                << i / static_cast<std::size_t>(test.size.columns) + 1;
+        }
+    };
+    expectShownAsDrawnAfresh();
+
+    // The colours come back (a fade-in's end): every glyph shows again, each in its colours.
+    machine.dac() = colours;
+    shownBytes += frame(presenter, 200);
+    expectShownAsDrawnAfresh();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SlowLink, OneColourScreen,
+    ::testing::Values(
+        OneColourCase{
+            "a fade-out's end in direct colour", ColourMode::directColour, {80, 25}, drawPicture, paletteToBlack},
+        OneColourCase{"a picture shown while the palette is black, in direct colour",
+                      ColourMode::directColour,
+                      {80, 25},
+                      paletteToBlack,
+                      [](TextMachine& m) {
+                          drawPicture(m);
+                          // A glyph in its own background's colour is as unseen.
+                          m.screen().setCell(2, 1, {'x', 0x11});
+                      }},
+        OneColourCase{"a blank screen faded to grey in direct colour, a terminal larger than the screen",
+                      ColourMode::directColour,
+                      {100, 30},
+                      [](TextMachine&) {},
+                      [](TextMachine& m) {
+                          setDac(m, AttributePalette[0], {45, 45, 45});
+                      }},
+        OneColourCase{"a blank screen in one entry, palette mode",
+                      ColourMode::palette,
+                      {80, 25},
+                      [](TextMachine&) {},
+                      [](TextMachine& m) {
+                          fillScreen(m, {' ', 0x17});
+                      },
+                      true},
+        OneColourCase{"glyphs in their background's entry, palette mode",
+                      ColourMode::palette,
+                      {80, 25},
+                      [](TextMachine&) {},
+                      [](TextMachine& m) {
+                          fillScreen(m, {'#', 0x33});
+                      },
+                      true}),
+    test_support::NamedAfter<&OneColourCase::what>{});
+
+TEST_F(PresenterTest, OverASlowLinkEachCellDrawnIsReachedTheShortestWayAndShowsTheSame) {
+    Presenter fast(profileFor(ColourMode::palette), TextEncoding::utf8, {});
+    Presenter slow(profileFor(ColourMode::palette), TextEncoding::utf8, {});
+    slow.linkIsSlow();
+    std::string fastBytes = frame(fast, 0);
+    std::string slowBytes = frame(slow, 0);
+    // Words along two rows, as a form's labels.
+    for (const int column : {5, 6, 9, 30, 31, 32}) {
+        machine.screen().setCell(column, 3, {'a', 0x1E});
+        machine.screen().setCell(column, 4, {'b', 0x07});
+    }
+    const std::string fastFrame = frame(fast, 100);
+    const std::string slowFrame = frame(slow, 100);
+    EXPECT_EQ(countOf(fastFrame, "H"), 7u) << "a CUP a run, and the cursor's";
+    EXPECT_EQ(countOf(slowFrame, "H"), 3u) << "a CUP a row, and the cursor's: " << slowFrame;
+    EXPECT_LT(slowFrame.size(), fastFrame.size());
+    EXPECT_NE(slowFrame.find("bb  b"), std::string::npos) << "two blanks in the pen's background for a move";
+    EXPECT_EQ(slowFrame.find("aa  a"), std::string::npos) << "the pen's background is another";
+    fastBytes += fastFrame;
+    slowBytes += slowFrame;
+    std::vector<testbed::ShownCell> shown;
+    std::vector<testbed::ShownCell> wanted;
+    shownAfter(slowBytes, {}).shownCells(shown);
+    shownAfter(fastBytes, {}).shownCells(wanted);
+    ASSERT_EQ(shown.size(), wanted.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(asSeen(shown[i]), asSeen(wanted[i])) << "cell " << i;
+}
+
+struct DrawnCase {
+    const char* what;
+    ColourMode mode;
+    bool slowLink;
+    std::function<void(TextMachine&)> before;
+    std::function<void(TextMachine&)> change;
+    std::string_view drawnGlyph;  // in the frame
+};
+
+class NotErased : public PresenterTest, public ::testing::WithParamInterface<DrawnCase> {};
+
+TEST_P(NotErased, IsDrawnCellByCell) {
+    const DrawnCase& test = GetParam();
+    Presenter presenter(profileFor(test.mode), TextEncoding::utf8, {});
+    if (test.slowLink) presenter.linkIsSlow();
+    test.before(machine);
+    frame(presenter, 0);
+    test.change(machine);
+    const std::string out = frame(presenter, 100);
+    EXPECT_EQ(out.find("\x1B[2J"), std::string::npos) << out;
+    EXPECT_NE(out.find(test.drawnGlyph), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, NotErased,
+    ::testing::Values(DrawnCase{"on a fast link", ColourMode::directColour, false, drawPicture, paletteToBlack,
+                                "\u2593"},
+                      DrawnCase{"one glyph seen", ColourMode::directColour, true, drawPicture,
+                                [](TextMachine& m) {
+                                    paletteToBlack(m);
+                                    setDac(m, AttributePalette[2], {0, 42, 0});
+                                },
+                                "\u2593"},
+                      DrawnCase{"two entries of one colour now, palette mode", ColourMode::palette, true, drawPicture,
+                                [](TextMachine& m) {
+                                    fillScreen(m, {' ', 0x00});
+                                    m.screen().setCell(40, 12, {'x', 0x01});
+                                    setDac(m, AttributePalette[1], {0, 0, 0});
+                                },
+                                "x"},
+                      DrawnCase{"fewer cells to draw than an erase costs", ColourMode::directColour, true,
+                                [](TextMachine& m) {
+                                    fillScreen(m, {' ', 0x00});
+                                    for (int column = 1; column <= 10; ++column)
+                                        m.screen().setCell(column, 5, {'x', 0x01});
+                                },
+                                [](TextMachine& m) {
+                                    setDac(m, AttributePalette[1], {0, 0, 0});
+                                },
+                                "x"}),
+    test_support::NamedAfter<&DrawnCase::what>{});
+
 }  // namespace
 }  // namespace zem
