@@ -16,6 +16,7 @@
 #include "console/run_interrupted.h"
 #include "console/verbatim_keys.h"
 #include "console/verbatim_output.h"
+#include "support/console_on_pipes.h"
 #include "support/test_pipe.h"
 #include "support/virtual_waiter.h"
 
@@ -136,23 +137,12 @@ TEST(RealTimeConsoleEndTest, WithNoMemoryLeftForTheLastScreenTheDeviceIsStillPut
     EXPECT_TRUE(output.letGoCalled);
 }
 
-class AheadOfTheClockTest : public ::testing::Test {
+class AheadOfTheClockTest : public ::testing::Test, protected test_support::ConsoleOnPipes {
 protected:
-    AheadOfTheClockTest()
-        : keys(keyPipe.readEnd()), output(outputPipe.writeEnd()), console(keys, output, signals, waiter) {}
-
     // A fade's worth of steps with nothing written: nothing to be seen until it ends.
     void thousandStepsOfOneMillisecond() {
         for (int step = 0; step < 1000; ++step) console.delayMs(1);
     }
-
-    TestPipe keyPipe;
-    TestPipe outputPipe;
-    SignalInbox signals;
-    test_support::VirtualWaiter waiter;
-    VerbatimKeys keys;
-    VerbatimOutput output;
-    RealTimeConsole console;
 };
 
 TEST_F(AheadOfTheClockTest, WaitsNoOneCanSeeArePassedOverAndTheNextChangeKeepsTheSchedule) {

@@ -14,6 +14,7 @@
 #include "console/verbatim_keys.h"
 #include "console/verbatim_output.h"
 #include "support/case_names.h"
+#include "support/console_on_pipes.h"
 #include "support/test_pipe.h"
 #include "support/virtual_waiter.h"
 
@@ -33,19 +34,7 @@ struct LimitCase {
     seconds endsAt;
 };
 
-class SessionLimitTest : public ::testing::TestWithParam<LimitCase> {
-protected:
-    SessionLimitTest()
-        : keys(keyPipe.readEnd()), output(outputPipe.writeEnd()), console(keys, output, signals, waiter) {}
-
-    TestPipe keyPipe;
-    TestPipe outputPipe;
-    SignalInbox signals;
-    test_support::VirtualWaiter waiter;
-    VerbatimKeys keys;
-    VerbatimOutput output;
-    RealTimeConsole console;
-};
+class SessionLimitTest : public ::testing::TestWithParam<LimitCase>, protected test_support::ConsoleOnPipes {};
 
 TEST_P(SessionLimitTest, EndsTheRunAtItsMoment) {
     const LimitCase& c = GetParam();
