@@ -95,6 +95,7 @@ void ScreenModel::reset() {
     column_ = 0;
     row_ = 0;
     wrapPending_ = false;
+    lastGlyph_.reset();
     penForeground_ = {};
     penBackground_ = {};
     continuationsLeft_ = 0;
@@ -139,6 +140,7 @@ void ScreenModel::put(char32_t glyph) {
         lineFeed();
         wrapPending_ = false;
     }
+    lastGlyph_ = glyph;
     Cell& cell = at(column_, row_);
     cell.glyph = glyph;
     cell.foreground = penForeground_;
@@ -280,6 +282,11 @@ void ScreenModel::controlSequence(const EscapeSequence& sequence) {
             break;
         case 'm':  // SGR
             selectGraphicRendition(sequence.body);
+            break;
+        case 'b':  // REP
+            if (lastGlyph_) {
+                for (int i = 0; i < first; ++i) put(*lastGlyph_);
+            }
             break;
         default:
             break;

@@ -86,6 +86,8 @@ private:
     int column_ = 0;  // 0-based from here on
     int row_ = 0;
     bool wrapPending_ = false;
+    // What REP repeats: the last glyph put, as xterm keeps it.
+    std::optional<char32_t> lastGlyph_;
     CellColour penForeground_;
     CellColour penBackground_;
     // UTF-8 being put together.

@@ -65,6 +65,24 @@ TEST_F(ScreenModelTest, ErasesInTheCurrentBackground) {
     EXPECT_EQ(at(6, 3).background, xtermDefaultColour(4));
 }
 
+TEST_F(ScreenModelTest, RepeatsTheLastGlyphInThePenAsItIsNow) {
+    write("\x1B[2;3H\x1B[0;31;42m\xE2\x96\x84\x1B[3b\x1B[44m\x1B[b");
+    for (int column = 3; column <= 6; ++column) {
+        EXPECT_EQ(at(column, 2).glyph, U'\u2584') << column;
+        EXPECT_EQ(at(column, 2).background, xtermDefaultColour(2)) << column;
+    }
+    // No count is one; the pen is the one at the REP.
+    EXPECT_EQ(at(7, 2).glyph, U'\u2584');
+    EXPECT_EQ(at(7, 2).background, xtermDefaultColour(4));
+    EXPECT_EQ(at(8, 2).glyph, U' ');
+    // Nothing drawn since a reset, nothing to repeat.
+    write(
+        "\x1B"
+        "c\x1B[5;1H\x1B[4b");
+    EXPECT_EQ(at(1, 5).glyph, U' ');
+    EXPECT_EQ(model.cursor(), (ModelCursor{1, 5}));
+}
+
 TEST_F(ScreenModelTest, ABadUtf8SequenceShowsItsBytes) {
     write("\x1B[1;1H\xE2\x94z");
     EXPECT_EQ(at(1, 1).glyph, char32_t{0xE2});

@@ -90,6 +90,28 @@ constexpr KnownTerm KnownTerms[] = {
     {"Eterm-", DefaultEntriesPerPaletteSet, KeyDialect::common, true},
 };
 
+// Terminals measured to repeat a glyph by REP, by their name, their DA2 or, where they answer
+// neither, the TERM they set. Each was given a block, a half block in two colours and a letter,
+// each followed by ESC [ n b, and drew the run (rxvt-unicode 9.31 and Eterm ignore REP; none is
+// given a run that ends in the window's last column, where they differ).
+struct KnownRepeater {
+    std::string_view name;
+    std::string_view secondaryAttributes;
+    std::string_view term;
+    GlyphRepeat repeat;
+};
+
+constexpr KnownRepeater KnownRepeaters[] = {
+    {"XTerm", "", "", GlyphRepeat::every},     // 379
+    {"Konsole", "", "", GlyphRepeat::every},   // 22.12
+    {"", "1;115;0", "", GlyphRepeat::every},   // Konsole that answers no name
+    {"", "65;", "", GlyphRepeat::every},       // VTE 0.70 (xfce4-terminal, GNOME Terminal)
+    {"", "0;136;", "", GlyphRepeat::every},    // PuTTY's pterm 0.78
+    {"tmux", "", "", GlyphRepeat::asciiOnly},  // 3.3a
+    {"", "", "st", GlyphRepeat::every},        // 0.9
+    {"", "", "st-", GlyphRepeat::every},
+};
+
 // Terminals that show 38;2 colours as they are, by the TERM they set.
 constexpr std::string_view DirectColourTerms[] = {"xterm-kitty", "alacritty",     "foot",   "foot-extra",
                                                   "wezterm",     "xterm-ghostty", "contour"};
@@ -130,6 +152,20 @@ const KnownTerm* knownTerm(std::string_view term) {
         return endsWith(k.term, "-") ? startsWith(term, k.term) : term == k.term;
     });
     return known == std::end(KnownTerms) ? nullptr : known;
+}
+
+GlyphRepeat glyphRepeat(const TerminalEnvironment& environment, const TerminalAnswers& answers) {
+    const bool answeredWho = !answers.name.empty() || !answers.secondaryAttributes.empty();
+    for (const KnownRepeater& k : KnownRepeaters) {
+        const bool matches = !k.name.empty() ? firstWordIs(answers.name, k.name)
+                             : !k.secondaryAttributes.empty()
+                                 ? secondaryAttributesMatch(answers.secondaryAttributes, k.secondaryAttributes)
+                                 // A terminal that answers for itself (tmux inside st) is not the one TERM names.
+                                 : !answeredWho && (endsWith(k.term, "-") ? startsWith(environment.term, k.term)
+                                                                          : environment.term == k.term);
+        if (matches) return k.repeat;
+    }
+    return GlyphRepeat::never;
 }
 
 bool knownForDirectColour(const TerminalEnvironment& environment, const KnownTerminal* known) {
@@ -198,6 +234,7 @@ TerminalProfile chooseProfile(const TerminalEnvironment& environment, const Term
     profile.keyDialect = known ? known->keys : knownByTerm ? knownByTerm->keys : KeyDialect::common;
     profile.paletteEntriesPerSet =
         knownByTerm && !known ? knownByTerm->paletteEntriesPerSet : DefaultEntriesPerPaletteSet;
+    profile.glyphRepeat = glyphRepeat(environment, answers);
     if (environment.noColour) {
         profile.colourMode = ColourMode::none;
         return profile;

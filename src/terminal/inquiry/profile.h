@@ -22,6 +22,14 @@ enum class ColourMode : std::uint8_t {
     none,          // no colour at all: glyphs in the terminal's default colours (NO_COLOR)
 };
 
+// Whether the terminal repeats the glyph just drawn by REP (ESC [ n b), and which: a run of one
+// glyph in one colour then costs a few bytes, where a slow link is short of them.
+enum class GlyphRepeat : std::uint8_t {
+    never,
+    asciiOnly,  // tmux 3.3 repeats ASCII alone and only moves the cursor for any other
+    every,
+};
+
 enum class CursorStyleUse : std::uint8_t {
     reportedAtEnd,  // set for the run, and the reported style put back
     defaultAtEnd,   // set for the run, and the terminal's default (ESC [ 0 SP q) put back
@@ -71,6 +79,7 @@ struct TerminalProfile {
     bool brightAsBold = false;
     // Keys the terminal sends in forms of its own.
     KeyDialect keyDialect = KeyDialect::common;
+    GlyphRepeat glyphRepeat = GlyphRepeat::never;
 
     friend bool operator==(const TerminalProfile&, const TerminalProfile&) = default;
 };

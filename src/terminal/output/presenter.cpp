@@ -306,9 +306,39 @@ void Presenter::drawCells(const TextMachine& machine, ColourMode mode, const Tex
             writePen(cell, mode, palette, out);
             writeGlyph(cell.character, out);
             drawn(cell, column, row);
+            column += repeatAlong(machine, cell, column, row, everything, out);
         }
     }
     recolouredMask_ = 0;
+}
+
+int Presenter::repeatAlong(const TextMachine& machine, const Cell& cell, int column, int row, bool everything,
+                           std::string& out) {
+    if (!slowLink_ || profile_.glyphRepeat == GlyphRepeat::never) return 0;
+    int alike = 0;
+    int needed = 0;
+    for (int next = column + 1; next <= lastColumnRepeated(); ++next) {
+        if (underNotice(next, row) || machine.screen().cell(next, row) != cell) break;
+        ++alike;
+        // A cell that already shows the same is written again only inside the run.
+        const std::size_t i = indexOf(next, row);
+        if (everything || !known_[i] || shown_[i] != cell || recoloured(cell)) needed = alike;
+    }
+    return repeatGlyph(cell, column, row, needed, out) ? needed : 0;
+}
+
+bool Presenter::repeatGlyph(const Cell& cell, int column, int row, int count, std::string& out) {
+    if (!slowLink_ || count < 1 || profile_.glyphRepeat == GlyphRepeat::never || profile_.ambiguousWide) return false;
+    std::string glyph;
+    writeGlyph(cell.character, glyph);
+    if (profile_.glyphRepeat == GlyphRepeat::asciiOnly && static_cast<unsigned char>(glyph[0]) >= 0x80) return false;
+    std::string repeat = "\x1B[";
+    if (count > 1) appendNumber(repeat, count);
+    repeat.push_back('b');
+    if (repeat.size() >= glyph.size() * static_cast<std::size_t>(count)) return false;
+    out += repeat;
+    for (int next = column + 1; next <= column + count; ++next) drawn(cell, next, row);
+    return true;
 }
 
 void Presenter::fillShortGap(const TextMachine& machine, int column, int row, ColourMode mode,
@@ -367,12 +397,26 @@ void Presenter::drawRecoloured(const TextMachine& machine, ColourMode mode, cons
     // Screen order within each colour.
     std::stable_sort(redraws.begin(), redraws.end(),
                      [](const Redraw& a, const Redraw& b) { return a.order < b.order; });
-    for (const Redraw& redraw : redraws) {
+    for (std::size_t r = 0; r < redraws.size(); ++r) {
+        const Redraw& redraw = redraws[r];
         const Cell& cell = machine.screen().cell(redraw.column, redraw.row);
         writePen(cell, mode, palette, out);
         moveShortest(redraw.column, redraw.row, out);
         writeGlyph(cell.character, out);
         drawn(cell, redraw.column, redraw.row);
+        // The same glyph in the same colour next along the row, one colour's cells being in
+        // screen order.
+        int alike = 0;
+        for (std::size_t next = r + 1; next < redraws.size(); ++next) {
+            const Redraw& following = redraws[next];
+            if (following.row != redraw.row || following.column != redraw.column + alike + 1 ||
+                following.column > lastColumnRepeated() ||
+                machine.screen().cell(following.column, following.row) != cell) {
+                break;
+            }
+            ++alike;
+        }
+        if (repeatGlyph(cell, redraw.column, redraw.row, alike, out)) r += static_cast<std::size_t>(alike);
     }
     recolouredMask_ = 0;
 }

@@ -62,8 +62,9 @@ public:
     // that colour rather than drawn cell by cell: some 50 bytes for 2 to 7 KB, seconds of a
     // 9600 bit/s line. It takes a terminal that erases in the pen's background (terminfo's bce),
     // as xterm does. And the cells a frame draws are reached the shortest way (CHA or CUF along
-    // a row, a few blanks written again), a picture's first drawing some 300 bytes shorter. On a
-    // fast link every byte stays as it was.
+    // a row, a few blanks written again), a picture's first drawing some 300 bytes shorter; and
+    // where the terminal repeats glyphs, a run of one glyph in one colour is the glyph and a REP.
+    // On a fast link every byte stays as it was.
     void linkIsSlow() { slowLink_ = true; }
 
     // Appends what leaves the terminal as the program found it, with the machine's screen
@@ -116,6 +117,16 @@ private:
     void fillShortGap(const TextMachine& machine, int column, int row, ColourMode mode, const TextPalette& palette,
                       std::string& out);
     void drawn(const Cell& cell, int column, int row);
+    // Over a slow link, the cells right of one just drawn, alike and in view, up to the last that
+    // needs drawing, filled by the terminal repeating its glyph (REP) where that is shorter; how
+    // many. None reaches the window's last column: terminals differ on a REP that does.
+    int repeatAlong(const TextMachine& machine, const Cell& cell, int column, int row, bool everything,
+                    std::string& out);
+    // Repeats the glyph just drawn at column, row over the `count` cells after it, where the
+    // terminal repeats it and that is shorter than drawing them; whether it did.
+    bool repeatGlyph(const Cell& cell, int column, int row, int count, std::string& out);
+    // The last column a REP may fill.
+    int lastColumnRepeated() const { return std::min(ScreenColumns, size_.columns - 1); }
     // One colour of the pen as the terminal was last told it.
     struct PenColour {
         // A terminal that shows bright foregrounds only as bold gets them as bold (boldBright),

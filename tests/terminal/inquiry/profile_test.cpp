@@ -227,6 +227,52 @@ TEST_P(KnownTerminalChoice, TakesItsPaletteSetsAndKeysAsItDoes) {
 INSTANTIATE_TEST_SUITE_P(Terminals, KnownTerminalChoice, ::testing::ValuesIn(KnownTerminalCases),
                          test_support::NamedAfter<&KnownTerminalCase::what>{});
 
+struct GlyphRepeatCase {
+    const char* what;
+    TerminalEnvironment environment;
+    TerminalAnswers answers;
+    GlyphRepeat repeat;
+
+    friend void PrintTo(const GlyphRepeatCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const GlyphRepeatCase GlyphRepeatCases[] = {
+    {"xterm by its name", {.term = "xterm-256color"}, answered(true, "XTerm(379)", "41;379;0"), GlyphRepeat::every},
+    {"VTE by its DA2", {.term = "xterm-256color"}, answered(true, "", "65;7006;1"), GlyphRepeat::every},
+    {"Konsole by its name",
+     {.term = "xterm-256color"},
+     answered(false, "Konsole 22.12.3", "1;115;0"),
+     GlyphRepeat::every},
+    {"Konsole by its DA2", {.term = "xterm-256color"}, answered(false, "", "1;115;0"), GlyphRepeat::every},
+    {"pterm by its DA2", {.term = "xterm"}, answered(true, "", "0;136;0"), GlyphRepeat::every},
+    {"st by its TERM", {.term = "st-256color"}, answered(true), GlyphRepeat::every},
+    {"tmux repeats ASCII alone",
+     {.term = "tmux-256color"},
+     answered(false, "tmux 3.3a", "84;0;0"),
+     GlyphRepeat::asciiOnly},
+    {"tmux inside st answers for itself",
+     {.term = "st-256color"},
+     answered(false, "tmux 3.3a", "84;0;0"),
+     GlyphRepeat::asciiOnly},
+    {"rxvt-unicode ignores REP", {.term = "rxvt-unicode-256color"}, answered(true, "", "85;95;0"), GlyphRepeat::never},
+    // Many terminals call themselves xterm: TERM tells nothing of REP.
+    {"a terminal that answers only DA1",
+     {.term = "xterm-256color", .colorTerm = "truecolor"},
+     answered(false),
+     GlyphRepeat::never},
+    {"a DA2 that only begins like pterm's", {.term = "xterm"}, answered(true, "", "0;1360;0"), GlyphRepeat::never},
+};
+
+class GlyphRepeatChoice : public ::testing::TestWithParam<GlyphRepeatCase> {};
+
+TEST_P(GlyphRepeatChoice, OnlyWhereTheTerminalWasSeenToRepeat) {
+    const GlyphRepeatCase& c = GetParam();
+    EXPECT_EQ(chooseProfile(c.environment, c.answers).glyphRepeat, c.repeat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, GlyphRepeatChoice, ::testing::ValuesIn(GlyphRepeatCases),
+                         test_support::NamedAfter<&GlyphRepeatCase::what>{});
+
 struct BrightAsBoldCase {
     const char* what;
     TerminalEnvironment environment;

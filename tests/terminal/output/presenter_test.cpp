@@ -928,5 +928,160 @@ INSTANTIATE_TEST_SUITE_P(
                                 "x"}),
     test_support::NamedAfter<&DrawnCase::what>{});
 
+// Runs of one glyph in one colour over a slow link, where the terminal repeats glyphs: what the
+// terminal shows is what it would show drawn glyph by glyph, and the frame has the REPs it should.
+struct RepeatCase {
+    const char* what;
+    ColourMode mode;
+    GlyphRepeat repeat;
+    bool slowLink;
+    TerminalSize size;
+    std::function<void(TextMachine&)> before;  // drawn first
+    std::function<void(TextMachine&)> change;  // then this frame
+    std::vector<std::string> repeats;          // the count of each REP the frame holds, in order
+};
+
+void rowOf(TextMachine& m, int row, int from, int to, Cell cell) {
+    for (int column = from; column <= to; ++column) m.screen().setCell(column, row, cell);
+}
+
+class RepeatedRun : public PresenterTest, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(RepeatedRun, ShowsAsDrawnGlyphByGlyph) {
+    const RepeatCase& test = GetParam();
+    TerminalProfile profile = profileFor(test.mode);
+    profile.glyphRepeat = test.repeat;
+    Presenter presenter(profile, TextEncoding::utf8, test.size);
+    if (test.slowLink) presenter.linkIsSlow();
+    test.before(machine);
+    std::string shownBytes = frame(presenter, 0);
+    test.change(machine);
+    const std::string changed = frame(presenter, 100);
+    shownBytes += changed;
+
+    std::vector<std::string> repeats;
+    for (const testbed::EscapeSequence& sequence : sequencesIn(changed)) {
+        if (sequence.kind == testbed::SequenceKind::controlSequence && sequence.final == 'b') {
+            repeats.push_back(sequence.body);
+        }
+    }
+    EXPECT_EQ(repeats, test.repeats) << changed;
+
+    Presenter afresh(profileFor(test.mode), TextEncoding::utf8, test.size);
+    std::string whole;
+    afresh.present(machine, milliseconds(0), Presenter::Urgency::showEverything, whole);
+    std::vector<testbed::ShownCell> shown;
+    std::vector<testbed::ShownCell> wanted;
+    shownAfter(shownBytes, test.size).shownCells(shown);
+    shownAfter(whole, test.size).shownCells(wanted);
+    ASSERT_EQ(shown.size(), wanted.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        ASSERT_EQ(asSeen(shown[i]), asSeen(wanted[i]))
+            << "cell " << i % static_cast<std::size_t>(test.size.columns) + 1 << ", row "
+            << i / static_cast<std::size_t>(test.size.columns) + 1;
+    }
+}
+
+const auto NothingFirst = [](TextMachine&) {};
+// Ten half blocks red on green from column 5 of row 3, and three letters after a gap: two
+// letters repeated cost what they cost written.
+const auto HalfBlocksAndLetters = [](TextMachine& m) {
+    rowOf(m, 3, 5, 14, {0xDC, 0x24});
+    rowOf(m, 3, 20, 22, {'x', 0x07});
+};
+
+INSTANTIATE_TEST_SUITE_P(SlowLink, RepeatedRun,
+                         ::testing::Values(RepeatCase{"a run drawn as its glyph and a repeat",
+                                                      ColourMode::palette,
+                                                      GlyphRepeat::every,
+                                                      true,
+                                                      {80, 25},
+                                                      NothingFirst,
+                                                      HalfBlocksAndLetters,
+                                                      {"9"}},
+                                           RepeatCase{"not on a fast link",
+                                                      ColourMode::palette,
+                                                      GlyphRepeat::every,
+                                                      false,
+                                                      {80, 25},
+                                                      NothingFirst,
+                                                      HalfBlocksAndLetters,
+                                                      {}},
+                                           RepeatCase{"not where the terminal does not repeat",
+                                                      ColourMode::palette,
+                                                      GlyphRepeat::never,
+                                                      true,
+                                                      {80, 25},
+                                                      NothingFirst,
+                                                      HalfBlocksAndLetters,
+                                                      {}},
+                                           RepeatCase{"ASCII alone where only that is repeated",
+                                                      ColourMode::palette,
+                                                      GlyphRepeat::asciiOnly,
+                                                      true,
+                                                      {80, 25},
+                                                      NothingFirst,
+                                                      [](TextMachine& m) {
+                                                          rowOf(m, 3, 5, 14, {0xDC, 0x24});
+                                                          rowOf(m, 3, 20, 30, {'x', 0x07});
+                                                      },
+                                                      {"10"}},
+                                           RepeatCase{"a run broken by another colour",
+                                                      ColourMode::palette,
+                                                      GlyphRepeat::every,
+                                                      true,
+                                                      {80, 25},
+                                                      NothingFirst,
+                                                      [](TextMachine& m) {
+                                                          rowOf(m, 3, 5, 14, {0xDC, 0x24});
+                                                          m.screen().setCell(9, 3, {0xDC, 0x42});
+                                                      },
+                                                      {"3", "4"}},
+                                           RepeatCase{"a whole row short of the window's last column",
+                                                      ColourMode::palette,
+                                                      GlyphRepeat::every,
+                                                      true,
+                                                      {80, 25},
+                                                      NothingFirst,
+                                                      [](TextMachine& m) {
+                                                          rowOf(m, 7, 1, 80, {0xB2, 0x05});
+                                                      },
+                                                      {"78"}},
+                                           RepeatCase{"to the screen's last column in a wider window",
+                                                      ColourMode::palette,
+                                                      GlyphRepeat::every,
+                                                      true,
+                                                      {100, 30},
+                                                      NothingFirst,
+                                                      [](TextMachine& m) {
+                                                          rowOf(m, 7, 1, 80, {0xB2, 0x05});
+                                                      },
+                                                      {"79"}},
+                                           // Cells that show the same already are written again only inside a run.
+                                           RepeatCase{"over cells shown already, up to the last that changed",
+                                                      ColourMode::palette,
+                                                      GlyphRepeat::every,
+                                                      true,
+                                                      {80, 25},
+                                                      [](TextMachine& m) {
+                                                          rowOf(m, 3, 5, 20, {0xDB, 0x01});
+                                                      },
+                                                      [](TextMachine& m) {
+                                                          rowOf(m, 3, 1, 4, {0xDB, 0x01});
+                                                          rowOf(m, 3, 9, 9, {0xDB, 0x02});
+                                                      },
+                                                      {"3"}},
+                                           RepeatCase{"a recoloured run in direct colour",
+                                                      ColourMode::directColour,
+                                                      GlyphRepeat::every,
+                                                      true,
+                                                      {80, 25},
+                                                      HalfBlocksAndLetters,
+                                                      [](TextMachine& m) {
+                                                          setDac(m, 0x04, {63, 0, 0});
+                                                      },
+                                                      {"9"}}),
+                         test_support::NamedAfter<&RepeatCase::what>{});
+
 }  // namespace
 }  // namespace zem
