@@ -130,8 +130,26 @@ void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, 
     }
     frame_.clear();
     if (pacer_.slow()) presenter_->linkIsSlow();
+    // A fade's step that may be dropped and that the link would be long reading is not sent:
+    // the terminal stays as it was, and the next that goes shows the latest state. Glyphs
+    // alone always go: nothing later would draw them sooner.
+    std::optional<Presenter> unsent;
+    if (urgency == Presenter::Urgency::mayHoldPalette && pacer_.pacing()) unsent = *presenter_;
     presenter_->present(machine, wholeMilliseconds(now), frameOwed_ ? Presenter::Urgency::showEverything : urgency,
                         frame_);
+    const HeldState state{machine.screen().changeCount(), textPaletteOf(machine.dac())};
+    if (heldForLength_ != state) {
+        heldForLength_ = state;
+        heldSince_ = now;
+    }
+    if (unsent && presenter_->redrewForColour() && !pacer_.shortEnough(frame_.size()) &&
+        now - heldSince_ < HeldStateSettled) {
+        *presenter_ = std::move(*unsent);
+        pacer_.heldForLength(now);
+        frameOwed_ = true;
+        return;
+    }
+    heldForLength_.reset();
     frameOwed_ = false;
     if (!frame_.empty() && pacer_.frameSent(now, frame_.size())) frame_ += FramePacer::ReceiptQuestion;
     if (sender_.behind()) endQueued_ = true;

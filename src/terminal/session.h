@@ -163,6 +163,18 @@ private:
     bool frameOwed_ = false;
     // A fade's end went behind a frame the terminal had not taken.
     bool endQueued_ = false;
+    // What the machine showed when a frame was held for its length, and since when: once it has
+    // shown the same for a while nothing newer is on its way (a fade moves some colour every few
+    // milliseconds), and the frame goes, whatever its length.
+    struct HeldState {
+        std::uint64_t screenChange;
+        TextPalette palette;
+
+        friend bool operator==(const HeldState&, const HeldState&) = default;
+    };
+    static constexpr std::chrono::milliseconds HeldStateSettled{100};
+    std::optional<HeldState> heldForLength_;
+    Nanoseconds heldSince_{0};
     std::string frame_;
     Keys keys_{*this};
     Screen screen_{*this};

@@ -1,8 +1,10 @@
-// A terminal on a pseudo-terminal that reads its output at 9600 bit/s and answers like xterm,
-// on a clock of the test's own: a fade sent faster than the line carries it, then the end.
-// The terminal must be left whole (every sequence ended, its palette and cursor put back), no
-// answer of its left for the shell, and what waits in the pseudo-terminal at the end must be the
-// last screen and the leave sequence, not its whole buffer of frames.
+// A terminal on a pseudo-terminal that reads its output at a line's rate, on a clock of the
+// test's own. At 9600 bit/s, answering like xterm: a fade sent faster than the line carries it,
+// then the end. The terminal must be left whole (every sequence ended, its palette and cursor put
+// back), no answer of its left for the shell, and what waits in the pseudo-terminal at the end
+// must be the last screen and the leave sequence, not its whole buffer of frames. At 56 kbit/s,
+// in direct colour: a fade's steps that each draw a screen of glyphs again are not sent once the
+// line shows it would be long reading them, so the fade's end is not queued behind one.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,12 +12,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/real_time_console.h"
 #include "machine/vga_dac.h"
 #include "support/virtual_waiter.h"
 #include "terminal/session.h"
+#include "testbed/answering_terminals.h"
 #include "testbed/output_scanner.h"
 #include "testbed/pseudo_terminal.h"
 #include "testbed/screen_model.h"
@@ -29,27 +35,39 @@ using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 using test_support::VirtualWaiter;
 
-constexpr long LineBytesPerSecond = 9600 / 8;
+constexpr long NineSixHundredBytesPerSecond = 9600 / 8;
+constexpr long FiftySixKilobitBytesPerSecond = 56'000 / 8;
 
 // The terminal's side: reads what the line has carried by the clock's time, answers the queries
 // in it, and keeps a model of its screen.
-class NineSixHundredTerminal final : public testbed::ScannerSink {
+class LineTerminal final : public testbed::ScannerSink {
 public:
-    NineSixHundredTerminal(int master, int slave)
-        : master_(master), slave_(slave), answerer_(testbed::Xterm), model_(80, 25), scanner_(*this) {
+    LineTerminal(int master, int slave, long bytesPerSecond, const testbed::AnsweringTerminal& answers)
+        : master_(master),
+          slave_(slave),
+          bytesPerSecond_(bytesPerSecond),
+          answerer_(answers),
+          model_(80, 25),
+          scanner_(*this) {
         ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     }
 
     void readBy(nanoseconds now) {
-        const long allowed = static_cast<long>(now.count() * LineBytesPerSecond / 1'000'000'000) - taken_;
+        // What the line could carry since it was last looked at; a line left idle carries
+        // nothing more for it later.
+        credit_ += static_cast<double>((now - lastRead_).count()) * static_cast<double>(bytesPerSecond_) / 1e9;
+        lastRead_ = now;
+        const auto allowed = static_cast<long>(credit_);
         if (allowed <= 0) return;
         std::string chunk(static_cast<std::size_t>(allowed), '\0');
         const ssize_t got = ::read(master_, chunk.data(), chunk.size());
+        credit_ = got == allowed ? credit_ - static_cast<double>(got) : 0;
         if (got <= 0) return;
         taken_ += got;
         chunk.resize(static_cast<std::size_t>(got));
         received += chunk;
         scanner_.scan(chunk);
+        if (!firstShown && watched && model_.shown(watched->column, watched->row) == watched->cell) firstShown = now;
     }
     // After the end: what the line still carries, however long it takes.
     void readTheRest() {
@@ -88,10 +106,21 @@ public:
 
     std::string received;
     bool cursorShown = true;
+    // A cell looked for on the screen, and when the terminal first showed it.
+    struct Watched {
+        int column;
+        int row;
+        testbed::ShownCell cell;
+    };
+    std::optional<Watched> watched;
+    std::optional<nanoseconds> firstShown;
 
 private:
     int master_;
     int slave_;
+    long bytesPerSecond_;
+    nanoseconds lastRead_{0};
+    double credit_ = 0;
     testbed::TerminalAnswerer answerer_;
     testbed::ScreenModel model_;
     testbed::OutputScanner scanner_;
@@ -106,7 +135,7 @@ void setColourTo(RealTimeConsole& console, int dacRegister, int level) {
 TEST(SlowTerminalEndTest, ATerminalAt9600BitsASecondIsLeftWholeAtTheEnd) {
     std::optional<testbed::PseudoTerminal> pty = testbed::PseudoTerminal::open(80, 25);
     ASSERT_TRUE(pty);
-    NineSixHundredTerminal terminal(pty->master(), pty->slave());
+    LineTerminal terminal(pty->master(), pty->slave(), NineSixHundredBytesPerSecond, testbed::Xterm);
     VirtualWaiter waiter;
     waiter.beforePoll = [&](nanoseconds now) { terminal.readBy(now); };
     SignalInbox signals;
@@ -151,7 +180,62 @@ TEST(SlowTerminalEndTest, ATerminalAt9600BitsASecondIsLeftWholeAtTheEnd) {
     // What the line still carried after the end: the last screen and the leave sequence (which
     // redraws xterm's screen in direct colour), a few seconds of the line, not the 20 KB (17 s)
     // a pseudo-terminal holds.
-    EXPECT_LE(leftInTheLine, 3 * LineBytesPerSecond);
+    EXPECT_LE(leftInTheLine, 3 * NineSixHundredBytesPerSecond);
+}
+
+// xterm's answers to DA1 and the status report alone, and direct colour by the environment: a
+// terminal whose palette the program cannot set.
+constexpr testbed::AnsweringTerminal onlyItsAttributes() {
+    testbed::AnsweringTerminal terminal = testbed::Unanswering;
+    terminal.what = "a terminal of direct colour that answers its attributes alone";
+    terminal.reportsCursor = true;
+    terminal.primaryAttributes = testbed::Xterm.primaryAttributes;
+    terminal.colorTerm = "truecolor";
+    return terminal;
+}
+
+TEST(SlowTerminalEndTest, AFadesEndInDirectColourAt56KilobitsIsNotQueuedBehindItsSteps) {
+    std::optional<testbed::PseudoTerminal> pty = testbed::PseudoTerminal::open(80, 25);
+    ASSERT_TRUE(pty);
+    constexpr testbed::AnsweringTerminal Answers = onlyItsAttributes();
+    LineTerminal terminal(pty->master(), pty->slave(), FiftySixKilobitBytesPerSecond, Answers);
+    VirtualWaiter waiter;
+    waiter.beforePoll = [&](nanoseconds now) { terminal.readBy(now); };
+    SignalInbox signals;
+    TerminalSession session({.outputFd = pty->slave(),
+                             .keyboardFd = pty->slave(),
+                             .chosenEncoding = TextEncoding::utf8,
+                             .localeEncoding = TextEncoding::utf8,
+                             .environment = {.term = "xterm-256color", .colorTerm = "truecolor"}},
+                            signals);
+    // Twenty rows of shaded blocks in colour 1, some 5 KB a screen: 0.7 s of the line.
+    constexpr int Rows = 20;
+    std::vector<Cell> picture(static_cast<std::size_t>(ScreenColumns * Rows), Cell{0xB2, 0x01});
+    // The fade's last colour, 63 of 63 on every channel, comes with its last step alone.
+    terminal.watched =
+        LineTerminal::Watched{ScreenColumns, Rows, {U'\u2593', testbed::Rgb{255, 255, 255}, testbed::Rgb{0, 0, 0}}};
+    nanoseconds endReached{0};
+    {
+        RealTimeConsole console(session.keys(), session.screen(), signals, waiter);
+        console.putCells(1, 1, ScreenColumns, Rows, picture.data());
+        // Four seconds of fading up to white, as the script's fades step: a step a millisecond.
+        constexpr int Steps = 4000;
+        for (int step = 0; step <= Steps; ++step) {
+            setColourTo(console, 1, step * 63 / Steps);
+            if (step == Steps) endReached = waiter.now();
+            console.delayMs(1);
+        }
+        // The next scene's first change brings the fade's end out; the terminal is looked at
+        // each time the run looks at it, as a caption's frames do.
+        console.moveCursor(1, 25);
+        for (int frame = 0; frame < 2000; ++frame) console.delayMs(1);
+        console.finish();
+    }
+    ASSERT_TRUE(terminal.firstShown) << "the fade's end arrived";
+    const double lagSeconds = std::chrono::duration<double>(*terminal.firstShown - endReached).count();
+    // The end, the screen's last cell drawn last, is 0.7 s of the line alone; behind a step of
+    // the fade it is up to twice that (1.0 s here when every step went that the receipts let).
+    EXPECT_LT(lagSeconds, 0.8);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ using Seconds = std::chrono::duration<double>;
 
 void FramePacer::startAnswered(Nanoseconds roundTrip) {
     answersReceipts_ = true;
+    roundTrip_ = roundTrip;
     if (roundTrip >= SlowRoundTrip) slow_ = true;
 }
 
@@ -20,7 +21,18 @@ FramePacer::Nanoseconds FramePacer::roomFrom() const {
     if (!pacing()) return Nanoseconds(0);
     // A receipt that does not come within its limit never will.
     if (awaiting_.size() >= FramesAhead) return awaiting_.front().at + ReceiptLimit;
-    return readByEstimate_.value_or(Nanoseconds(0));
+    return std::max(readByEstimate_.value_or(Nanoseconds(0)), retryFrom_.value_or(Nanoseconds(0)));
+}
+
+std::optional<double> FramePacer::readingRate() const {
+    if (secondsBeyondRoundTrip_ <= 0) return std::nullopt;
+    return static_cast<double>(bytesBeyondRoundTrip_) / secondsBeyondRoundTrip_;
+}
+
+bool FramePacer::shortEnough(std::size_t bytes) const {
+    const std::optional<double> rate = readingRate();
+    if (!pacing() || !rate) return true;
+    return static_cast<double>(bytes) / *rate <= std::chrono::duration_cast<Seconds>(LongestDroppableFrame).count();
 }
 
 bool FramePacer::frameSent(Nanoseconds now, std::size_t bytes) {
@@ -56,6 +68,12 @@ void FramePacer::receiptCame(Nanoseconds now) {
     secondsOnTheWay_ += std::max(seconds, 0.0);
     if (secondsOnTheWay_ > 0 && bytesReceipted_ > 0) {
         bytesPerSecond_ = static_cast<double>(bytesReceipted_) / secondsOnTheWay_;
+    }
+    // A receipt that came within the round trip tells of the latency alone.
+    const double beyond = seconds - (roundTrip_ ? std::chrono::duration_cast<Seconds>(*roundTrip_).count() : 0.0);
+    if (beyond > 0) {
+        bytesBeyondRoundTrip_ += frame.bytes;
+        secondsBeyondRoundTrip_ += beyond;
     }
     lastReceipt_ = now;
 }

@@ -40,6 +40,13 @@ public:
     // How long the end, and the keyboard let go of, wait for a receipt's answer, so that it is
     // not left for the shell: as long as the start's answers are waited for.
     static constexpr std::chrono::milliseconds ReceiptAwaited{2000};
+    // A frame that may be dropped goes only where the link reads it within this long: one that
+    // must be seen (a fade's end) waits behind it no longer. Over 56 kbit/s a step of a fade in
+    // direct colour, every glyph of a picture drawn again, takes half a second and more, and is
+    // not sent: the fade shows its ends. A palette step is some 200 bytes, and goes at 9600 bit/s.
+    static constexpr std::chrono::milliseconds LongestDroppableFrame{250};
+    // How soon a frame held for its length is tried again, with the state of then.
+    static constexpr std::chrono::milliseconds HeldFrameRetry{16};
 
     // The start's questions were all answered after `roundTrip`: the terminal answers
     // receipts, and a long round trip shows a slow link.
@@ -68,6 +75,13 @@ public:
     std::optional<Nanoseconds> receiptsOwedUntil() const;
     // Bytes a second the receipts showed the terminal read at the least; none before one came.
     std::optional<double> bytesPerSecond() const { return bytesPerSecond_; }
+    // Whether a frame of `bytes` that may be dropped is short enough to go: at the rate the
+    // link read frames at, the round trip aside; any frame goes before a rate is known.
+    bool shortEnough(std::size_t bytes) const;
+    // A frame was held for its length at `now`: the next is tried a little later.
+    void heldForLength(Nanoseconds now) { retryFrom_ = now + HeldFrameRetry; }
+    // Bytes a second the link read frames at, the round trip aside; none before a frame showed it.
+    std::optional<double> readingRate() const;
 
 private:
     struct Sent {
@@ -83,6 +97,12 @@ private:
     std::size_t bytesReceipted_ = 0;
     double secondsOnTheWay_ = 0;
     std::optional<double> bytesPerSecond_;
+    // The start's round trip, and the bytes and time the receipts took beyond it: how fast the
+    // link reads, which a small frame's receipt, all round trip, does not tell.
+    std::optional<Nanoseconds> roundTrip_;
+    std::size_t bytesBeyondRoundTrip_ = 0;
+    double secondsBeyondRoundTrip_ = 0;
+    std::optional<Nanoseconds> retryFrom_;
     // Without receipts: when the terminal will have read what was sent, at the rate shown.
     std::optional<Nanoseconds> readByEstimate_;
 };

@@ -174,6 +174,7 @@ void Presenter::present(const TextMachine& machine, std::chrono::milliseconds no
             }
         }
     }
+    redrewForColour_ = !everything && recolouredMask_ != 0 && redrawsOnPaletteChange();
     std::optional<Cell> blank;
     if (glyphsChange || recolouredMask_ != 0) blank = oneColourBlank(machine, shownPalette_);
     if (blank) {

@@ -55,6 +55,10 @@ public:
     bool coloursMoved(const TextMachine& machine) const {
         return followsTheDac() && (!paletteKnown_ || textPaletteOf(machine.dac()) != shownPalette_);
     }
+    // The last frame drew cells again for their colours' sake, where each cell is drawn in its
+    // colour: a fade's step, every cell of a changed colour drawn again, that a later one makes
+    // good (with any glyph that changed since the last frame).
+    bool redrewForColour() const { return redrewForColour_; }
     // When the held palette change may go out; none when nothing is held.
     std::optional<std::chrono::milliseconds> heldPaletteDue() const;
     // Over a slow link every byte is time on the screen. A screen that shows one colour alone
@@ -175,6 +179,7 @@ private:
     int bellsRung_ = 0;               // of the machine's, those passed on
     bool altSendsEscapeSet_ = false;  // asked of a terminal that reported it reset
     bool slowLink_ = false;
+    bool redrewForColour_ = false;
 };
 
 }  // namespace zem

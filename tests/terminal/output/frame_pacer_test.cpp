@@ -95,6 +95,36 @@ TEST(FramePacerTest, ReceiptsShowTheRateAndPaceTheFramesOnceTheTerminalIsNoLonge
     EXPECT_TRUE(pacer.roomForFrame(milliseconds(2000)));
 }
 
+TEST(FramePacerTest, AFrameThatMayBeDroppedGoesOnlyWhereTheLinkReadsItSoon) {
+    FramePacer pacer = slowPacer();
+    EXPECT_TRUE(pacer.shortEnough(1'000'000)) << "before any receipt tells the rate, every frame goes";
+    // A small frame's receipt is all round trip: it tells nothing of the rate.
+    pacer.frameSent(milliseconds(0), 200);
+    pacer.receiptCame(milliseconds(190));
+    EXPECT_FALSE(pacer.readingRate());
+    EXPECT_TRUE(pacer.shortEnough(1'000'000));
+    // 4,000 bytes in 0.7 s, 0.2 s of it the round trip: 8,000 bytes a second.
+    pacer.frameSent(milliseconds(1000), 4000);
+    pacer.receiptCame(milliseconds(1700));
+    ASSERT_TRUE(pacer.readingRate());
+    EXPECT_DOUBLE_EQ(*pacer.readingRate(), 8000);
+    EXPECT_TRUE(pacer.shortEnough(2000)) << "a quarter of a second";
+    EXPECT_FALSE(pacer.shortEnough(2001));
+
+    // Held, it is tried again a little later, the room being there.
+    ASSERT_TRUE(pacer.roomForFrame(milliseconds(1800)));
+    pacer.heldForLength(milliseconds(1800));
+    EXPECT_FALSE(pacer.roomForFrame(milliseconds(1800) + FramePacer::HeldFrameRetry - milliseconds(1)));
+    EXPECT_TRUE(pacer.roomForFrame(milliseconds(1800) + FramePacer::HeldFrameRetry));
+}
+
+TEST(FramePacerTest, OnAFastLinkEveryFrameIsShortEnough) {
+    FramePacer pacer;
+    pacer.startAnswered(milliseconds(2));
+    pacer.frameSent(milliseconds(0), 4000);
+    EXPECT_TRUE(pacer.shortEnough(100'000'000));
+}
+
 struct OwedCase {
     const char* what;
     std::size_t bytesOwed;  // in two frames, sent at 1 s and 1.5 s, after a receipt at 1 s
