@@ -41,6 +41,8 @@ test-quick: all
 # beyond the six (kitty, alacritty, mlterm, zutty, qterminal, lxterminal, tmux-in-xterm,
 # screen-in-xterm, eterm, terminology):
 #   make test-terminals TERMINALS=xterm CHECKS="fade palette"
+# It runs twice: on the terminal itself, then with a 56 kbit/s line between the terminal and the
+# program (tests/terminals/slow_line), where the program paces its frames as over a slow link.
 TERMINALS ?=
 CHECKS ?=
 terminal-dependencies:
@@ -49,6 +51,7 @@ terminal-dependencies:
 test-terminals: dependencies terminal-dependencies
 	@$(MAKE) --no-print-directory all
 	tests/terminals/run-tier --build $(BUILD) --terminals "$(TERMINALS)" --checks "$(CHECKS)"
+	tests/terminals/run-tier --build $(BUILD) --terminals "$(TERMINALS)" --checks "$(CHECKS)" --line 7000
 
 # The program behind real servers: a private SSH server and telnetd on 127.0.0.1, configured from
 # docs/hosting.md, applicants typing whole applications through ssh -tt and telnet, every file in
