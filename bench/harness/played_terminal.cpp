@@ -32,6 +32,8 @@ const testbed::AnsweringTerminal& playedTerminal(Answering answering) {
             return PlayedXterm;
         case Answering::onlyAttributes:
             return PlayedAttributesOnly;
+        case Answering::likeKonsole:
+            return testbed::Konsole;
         case Answering::never:
             break;
     }

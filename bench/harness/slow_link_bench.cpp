@@ -57,6 +57,8 @@ struct Mode {
 constexpr Mode Modes[] = {
     {"palette mode", "palette", Answering::likeXterm, false},
     {"direct colour", "direct", Answering::onlyAttributes, true},
+    // Direct colour where the terminal is known to repeat glyphs: what REP buys there.
+    {"direct colour, Konsole's answers", "konsole", Answering::likeKonsole, false},
 };
 
 std::string runDirectory() {
@@ -161,7 +163,11 @@ int main(int argc, char** argv) {
             cells[l].push_back(cellFor(slowLinkFigures(run, *reference, ZemappTimeline, Columns, Rows), verbose));
         }
     }
-    std::cout << "| link | palette mode | direct colour |\n|---|---|---|\n";
+    std::cout << "| link |";
+    for (const Mode& mode : Modes) std::cout << " " << mode.name << " |";
+    std::cout << "\n|---|";
+    for (std::size_t m = 0; m < std::size(Modes); ++m) std::cout << "---|";
+    std::cout << "\n";
     for (std::size_t l = 0; l < std::size(Links); ++l) {
         std::cout << "| " << Links[l].shown;
         for (const std::string& cell : cells[l]) std::cout << " | " << cell;
