@@ -132,21 +132,32 @@ void setColourTo(RealTimeConsole& console, int dacRegister, int level) {
     for (int channel = 0; channel < 3; ++channel) console.portOut(DacDataPort, static_cast<std::uint8_t>(level));
 }
 
-TEST(SlowTerminalEndTest, ATerminalAt9600BitsASecondIsLeftWholeAtTheEnd) {
-    std::optional<testbed::PseudoTerminal> pty = testbed::PseudoTerminal::open(80, 25);
-    ASSERT_TRUE(pty);
-    LineTerminal terminal(pty->master(), pty->slave(), NineSixHundredBytesPerSecond, testbed::Xterm);
+// A session whose terminal is on a line of that rate, on the test's clock.
+struct LineSession {
+    LineSession(long bytesPerSecond, const testbed::AnsweringTerminal& answers, TerminalEnvironment environment)
+        : pty(testbed::PseudoTerminal::open(80, 25).value()),
+          terminal(pty.master(), pty.slave(), bytesPerSecond, answers),
+          session({.outputFd = pty.slave(),
+                   .keyboardFd = pty.slave(),
+                   .chosenEncoding = TextEncoding::utf8,
+                   .localeEncoding = TextEncoding::utf8,
+                   .environment = std::move(environment)},
+                  signals) {
+        waiter.beforePoll = [this](nanoseconds now) { terminal.readBy(now); };
+    }
+
+    testbed::PseudoTerminal pty;
+    LineTerminal terminal;
     VirtualWaiter waiter;
-    waiter.beforePoll = [&](nanoseconds now) { terminal.readBy(now); };
     SignalInbox signals;
-    TerminalSession session({.outputFd = pty->slave(),
-                             .keyboardFd = pty->slave(),
-                             .chosenEncoding = TextEncoding::utf8,
-                             .localeEncoding = TextEncoding::utf8,
-                             .environment = {.term = "xterm-256color"}},
-                            signals);
+    TerminalSession session;
+};
+
+TEST(SlowTerminalEndTest, ATerminalAt9600BitsASecondIsLeftWholeAtTheEnd) {
+    LineSession line(NineSixHundredBytesPerSecond, testbed::Xterm, {.term = "xterm-256color"});
+    LineTerminal& terminal = line.terminal;
     {
-        RealTimeConsole console(session.keys(), session.screen(), signals, waiter);
+        RealTimeConsole console(line.session.keys(), line.session.screen(), line.signals, line.waiter);
         console.writeText("a slow line");
         // Eight seconds of fading, at many times what the line carries.
         for (int step = 0; step < 8000; ++step) {
@@ -168,14 +179,15 @@ TEST(SlowTerminalEndTest, ATerminalAt9600BitsASecondIsLeftWholeAtTheEnd) {
     EXPECT_TRUE(terminal.received.ends_with("\x1B[?25h")) << "the leave sequence, last";
     // Every answer the terminal gave was read: none is left for the shell.
     std::string leftForTheShell;
-    ::fcntl(pty->slave(), F_SETFL, ::fcntl(pty->slave(), F_GETFL) | O_NONBLOCK);
+    ::fcntl(line.pty.slave(), F_SETFL, ::fcntl(line.pty.slave(), F_GETFL) | O_NONBLOCK);
     // Read as it comes, not a line at a time as the line settings put back would have it.
     termios raw{};
-    ASSERT_EQ(::tcgetattr(pty->slave(), &raw), 0);
+    ASSERT_EQ(::tcgetattr(line.pty.slave(), &raw), 0);
     ::cfmakeraw(&raw);
-    ASSERT_EQ(::tcsetattr(pty->slave(), TCSANOW, &raw), 0);
+    ASSERT_EQ(::tcsetattr(line.pty.slave(), TCSANOW, &raw), 0);
     // The pseudo-terminal hands what the terminal sends on a moment later.
-    testbed::readUntilQuiet(pty->slave(), leftForTheShell, {.firstWait = milliseconds(300), .quiet = milliseconds(50)});
+    testbed::readUntilQuiet(line.pty.slave(), leftForTheShell,
+                            {.firstWait = milliseconds(300), .quiet = milliseconds(50)});
     EXPECT_EQ(leftForTheShell, "");
     // What the line still carried after the end: the last screen and the leave sequence (which
     // redraws xterm's screen in direct colour), a few seconds of the line, not the 20 KB (17 s)
@@ -195,19 +207,9 @@ constexpr testbed::AnsweringTerminal onlyItsAttributes() {
 }
 
 TEST(SlowTerminalEndTest, AFadesEndInDirectColourAt56KilobitsIsNotQueuedBehindItsSteps) {
-    std::optional<testbed::PseudoTerminal> pty = testbed::PseudoTerminal::open(80, 25);
-    ASSERT_TRUE(pty);
     constexpr testbed::AnsweringTerminal Answers = onlyItsAttributes();
-    LineTerminal terminal(pty->master(), pty->slave(), FiftySixKilobitBytesPerSecond, Answers);
-    VirtualWaiter waiter;
-    waiter.beforePoll = [&](nanoseconds now) { terminal.readBy(now); };
-    SignalInbox signals;
-    TerminalSession session({.outputFd = pty->slave(),
-                             .keyboardFd = pty->slave(),
-                             .chosenEncoding = TextEncoding::utf8,
-                             .localeEncoding = TextEncoding::utf8,
-                             .environment = {.term = "xterm-256color", .colorTerm = "truecolor"}},
-                            signals);
+    LineSession line(FiftySixKilobitBytesPerSecond, Answers, {.term = "xterm-256color", .colorTerm = "truecolor"});
+    LineTerminal& terminal = line.terminal;
     // Twenty rows of shaded blocks in colour 1, some 5 KB a screen: 0.7 s of the line.
     constexpr int Rows = 20;
     std::vector<Cell> picture(static_cast<std::size_t>(ScreenColumns * Rows), Cell{0xB2, 0x01});
@@ -216,13 +218,13 @@ TEST(SlowTerminalEndTest, AFadesEndInDirectColourAt56KilobitsIsNotQueuedBehindIt
         LineTerminal::Watched{ScreenColumns, Rows, {U'\u2593', testbed::Rgb{255, 255, 255}, testbed::Rgb{0, 0, 0}}};
     nanoseconds endReached{0};
     {
-        RealTimeConsole console(session.keys(), session.screen(), signals, waiter);
+        RealTimeConsole console(line.session.keys(), line.session.screen(), line.signals, line.waiter);
         console.putCells(1, 1, ScreenColumns, Rows, picture.data());
         // Four seconds of fading up to white, as the script's fades step: a step a millisecond.
         constexpr int Steps = 4000;
         for (int step = 0; step <= Steps; ++step) {
             setColourTo(console, 1, step * 63 / Steps);
-            if (step == Steps) endReached = waiter.now();
+            if (step == Steps) endReached = line.waiter.now();
             console.delayMs(1);
         }
         // The next scene's first change brings the fade's end out; the terminal is looked at

@@ -739,6 +739,24 @@ testbed::ShownCell asSeen(testbed::ShownCell cell) {
     return cell;
 }
 
+// What a terminal shows after `shownBytes` is what it shows of the machine drawn afresh, cell
+// for cell as seen.
+void expectShownAsDrawnAfresh(const TextMachine& machine, ColourMode mode, TerminalSize size,
+                              const std::string& shownBytes) {
+    Presenter afresh(profileFor(mode), TextEncoding::utf8, size);
+    std::string whole;
+    afresh.present(machine, milliseconds(0), Presenter::Urgency::showEverything, whole);
+    std::vector<testbed::ShownCell> shown;
+    std::vector<testbed::ShownCell> wanted;
+    shownAfter(shownBytes, size).shownCells(shown);
+    shownAfter(whole, size).shownCells(wanted);
+    ASSERT_EQ(shown.size(), wanted.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        ASSERT_EQ(asSeen(shown[i]), asSeen(wanted[i])) << "cell " << i % static_cast<std::size_t>(size.columns) + 1
+                                                       << ", row " << i / static_cast<std::size_t>(size.columns) + 1;
+    }
+}
+
 void fillScreen(TextMachine& machine, Cell cell) {
     for (int row = 1; row <= ScreenRows; ++row) {
         for (int column = 1; column <= ScreenColumns; ++column) machine.screen().setCell(column, row, cell);
@@ -786,27 +804,12 @@ TEST_P(OneColourScreen, IsErasedInItAndShowsAsDrawnAndTheColoursThatComeBackBrin
     EXPECT_LT(erased.size(), static_cast<std::size_t>(ScreenColumns * ScreenRows / 4))
         << "a pen and an erase, not a cell at a time: " << erased.size() << " bytes";
 
-    const auto expectShownAsDrawnAfresh = [&] {
-        Presenter afresh(profileFor(test.mode), TextEncoding::utf8, test.size);
-        std::string whole;
-        afresh.present(machine, milliseconds(0), Presenter::Urgency::showEverything, whole);
-        std::vector<testbed::ShownCell> shown;
-        std::vector<testbed::ShownCell> wanted;
-        shownAfter(shownBytes, test.size).shownCells(shown);
-        shownAfter(whole, test.size).shownCells(wanted);
-        ASSERT_EQ(shown.size(), wanted.size());
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            ASSERT_EQ(asSeen(shown[i]), asSeen(wanted[i]))
-                << "cell " << i % static_cast<std::size_t>(test.size.columns) + 1 << ", row "
-                << i / static_cast<std::size_t>(test.size.columns) + 1;
-        }
-    };
-    expectShownAsDrawnAfresh();
+    expectShownAsDrawnAfresh(machine, test.mode, test.size, shownBytes);
 
     // The colours come back (a fade-in's end): every glyph shows again, each in its colours.
     machine.dac() = colours;
     shownBytes += frame(presenter, 200);
-    expectShownAsDrawnAfresh();
+    expectShownAsDrawnAfresh(machine, test.mode, test.size, shownBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -966,20 +969,7 @@ TEST_P(RepeatedRun, ShowsAsDrawnGlyphByGlyph) {
         }
     }
     EXPECT_EQ(repeats, test.repeats) << changed;
-
-    Presenter afresh(profileFor(test.mode), TextEncoding::utf8, test.size);
-    std::string whole;
-    afresh.present(machine, milliseconds(0), Presenter::Urgency::showEverything, whole);
-    std::vector<testbed::ShownCell> shown;
-    std::vector<testbed::ShownCell> wanted;
-    shownAfter(shownBytes, test.size).shownCells(shown);
-    shownAfter(whole, test.size).shownCells(wanted);
-    ASSERT_EQ(shown.size(), wanted.size());
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        ASSERT_EQ(asSeen(shown[i]), asSeen(wanted[i]))
-            << "cell " << i % static_cast<std::size_t>(test.size.columns) + 1 << ", row "
-            << i / static_cast<std::size_t>(test.size.columns) + 1;
-    }
+    expectShownAsDrawnAfresh(machine, test.mode, test.size, shownBytes);
 }
 
 const auto NothingFirst = [](TextMachine&) {};
