@@ -137,13 +137,7 @@ void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, 
     if (urgency == Presenter::Urgency::mayHoldPalette && pacer_.pacing()) unsent = *presenter_;
     presenter_->present(machine, wholeMilliseconds(now), frameOwed_ ? Presenter::Urgency::showEverything : urgency,
                         frame_);
-    const HeldState state{machine.screen().changeCount(), textPaletteOf(machine.dac())};
-    if (heldForLength_ != state) {
-        heldForLength_ = state;
-        heldSince_ = now;
-    }
-    if (unsent && presenter_->redrewForColour() && !pacer_.shortEnough(frame_.size()) &&
-        now - heldSince_ < HeldStateSettled) {
+    if (unsent && presenter_->redrewForColour() && !pacer_.shortEnough(frame_.size()) && !stateSettled(machine, now)) {
         *presenter_ = std::move(*unsent);
         pacer_.heldForLength(now);
         frameOwed_ = true;
@@ -156,6 +150,15 @@ void TerminalSession::presentFrame(const TextMachine& machine, Nanoseconds now, 
     send(frame_);
     drawn_ = true;
     redrawDue_ = false;
+}
+
+bool TerminalSession::stateSettled(const TextMachine& machine, Nanoseconds now) {
+    const HeldState state{machine.screen().changeCount(), textPaletteOf(machine.dac())};
+    if (heldForLength_ != state) {
+        heldForLength_ = state;
+        heldSince_ = now;
+    }
+    return now - heldSince_ >= HeldStateSettled;
 }
 
 void TerminalSession::beforeChange(const TextMachine& machine, Nanoseconds now) {

@@ -134,6 +134,9 @@ private:
     // What the terminal has told so far, for the presenter: for good once it owes nothing more.
     void learn(Nanoseconds now);
     void presentFrame(const TextMachine& machine, Nanoseconds now, Presenter::Urgency urgency, bool evenBehind = false);
+    // The machine has shown what it shows now for HeldStateSettled, as far as the frames held
+    // for their length saw it.
+    bool stateSettled(const TextMachine& machine, Nanoseconds now);
     // Adds bytes to what is pending; the console writes them once their moment has come.
     void send(std::string_view bytes);
     void writePending();
