@@ -92,8 +92,8 @@ constexpr KnownTerm KnownTerms[] = {
 
 // Terminals measured to repeat a glyph by REP, by their name, their DA2 or, where they answer
 // neither, the TERM they set. Each was given a block, a half block in two colours and a letter,
-// each followed by ESC [ n b, and drew the run (rxvt-unicode 9.31 and Eterm ignore REP; none is
-// given a run that ends in the window's last column, where they differ).
+// each followed by ESC [ n b, and drew the run (rxvt-unicode 9.30 ignores REP; none is given a
+// run that ends in the window's last column, where they differ).
 struct KnownRepeater {
     std::string_view name;
     std::string_view secondaryAttributes;
