@@ -19,8 +19,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "testbed/pseudo_terminal.h"
+#include "testbed/terminal_io.h"
+
+namespace zem {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -28,45 +34,34 @@ using Clock = std::chrono::steady_clock;
 // As much as a UART's FIFO holds: the line never carries more at once.
 constexpr double LargestBurst = 16;
 
-bool writeAll(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// The command's side: a pseudo-terminal of the same size as this one, as its controlling terminal.
-pid_t startOnPseudoTerminal(char** command, int& master) {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return -1;
-    const char* slaveName = ::ptsname(master);
-    if (slaveName == nullptr) return -1;
-    const std::string slavePath = slaveName;
+// The command on a pseudo-terminal of the same size as this one, its controlling terminal;
+// none when there is none to give.
+std::optional<testbed::PseudoTerminal> startOnPseudoTerminal(char** command, pid_t& child) {
     winsize size{};
-    if (::ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0) ::ioctl(master, TIOCSWINSZ, &size);
-    const pid_t child = ::fork();
-    if (child != 0) return child;
-    ::setsid();
-    const int slave = ::open(slavePath.c_str(), O_RDWR);
-    if (slave < 0) ::_exit(126);
-    ::ioctl(slave, TIOCSCTTY, 0);
-    ::dup2(slave, STDIN_FILENO);
-    ::dup2(slave, STDOUT_FILENO);
-    ::dup2(slave, STDERR_FILENO);
-    if (slave > STDERR_FILENO) ::close(slave);
-    ::close(master);
-    ::execvp(command[0], command);
-    std::perror(command[0]);
-    ::_exit(127);
+    if (::ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        size.ws_col = 80;
+        size.ws_row = 25;
+    }
+    std::optional<testbed::PseudoTerminal> pty = testbed::PseudoTerminal::open(size.ws_col, size.ws_row);
+    if (!pty) return std::nullopt;
+    child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        if (!testbed::takeTheTerminal(pty->slave())) ::_exit(126);
+        ::execvp(command[0], command);
+        std::perror(command[0]);
+        ::_exit(127);
+    }
+    // Only the command holds its side now: its end shows here as the end of what it wrote.
+    pty->closeSlave();
+    return pty;
 }
 
 }  // namespace
+}  // namespace zem
 
 int main(int argc, char** argv) {
+    using namespace zem;
     int record = -1;
     if (argc > 2 && std::string(argv[1]) == "--record") {
         record = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -88,12 +83,13 @@ int main(int argc, char** argv) {
     }
     termios before{};
     const bool onATerminal = ::tcgetattr(STDIN_FILENO, &before) == 0;
-    int master = -1;
-    const pid_t child = startOnPseudoTerminal(argv + 2, master);
-    if (child < 0) {
+    pid_t child = -1;
+    const std::optional<testbed::PseudoTerminal> pty = startOnPseudoTerminal(argv + 2, child);
+    if (!pty) {
         std::perror("slow_line: no pseudo-terminal");
         return 1;
     }
+    const int master = pty->master();
     // Everything this terminal sends goes on as it is: the command's own terminal is the one
     // that cooks it.
     if (onATerminal) {
@@ -120,7 +116,7 @@ int main(int argc, char** argv) {
             char keys[256];
             const ssize_t got = ::read(STDIN_FILENO, keys, sizeof keys);
             if (got > 0) {
-                writeAll(master, keys, static_cast<std::size_t>(got));
+                testbed::writeAll(master, {keys, static_cast<std::size_t>(got)});
             } else {
                 keysOpen = false;
             }
@@ -134,8 +130,9 @@ int main(int argc, char** argv) {
             if (got <= 0 && !(got < 0 && errno == EINTR)) break;
             if (got > 0) {
                 credit -= static_cast<double>(got);
-                if (record >= 0) writeAll(record, output, static_cast<std::size_t>(got));
-                if (!writeAll(STDOUT_FILENO, output, static_cast<std::size_t>(got))) break;
+                const std::string_view carried(output, static_cast<std::size_t>(got));
+                if (record >= 0) testbed::writeAll(record, carried);
+                if (!testbed::writeAll(STDOUT_FILENO, carried)) break;
             }
         }
     }
