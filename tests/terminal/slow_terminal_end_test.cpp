@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,6 +38,11 @@ using test_support::VirtualWaiter;
 
 constexpr long NineSixHundredBytesPerSecond = 9600 / 8;
 constexpr long FiftySixKilobitBytesPerSecond = 56'000 / 8;
+
+int bytesWaiting(int fd) {
+    int waiting = 0;
+    return ::ioctl(fd, FIONREAD, &waiting) == 0 ? waiting : 0;
+}
 
 // The terminal's side: reads what the line has carried by the clock's time, answers the queries
 // in it, and keeps a model of its screen.
@@ -85,11 +91,16 @@ public:
     void sequence(const testbed::EscapeSequence& sequence) override {
         model_.sequence(sequence);
         if (const std::optional<std::string> answer = answerer_.answer(sequence)) {
+            const int waitingBefore = bytesWaiting(slave_);
             testbed::writeAll(master_, *answer);
             // The pseudo-terminal hands it on a moment later; on the test's clock it is there at
-            // once, before the run next looks.
-            pollfd arrived{slave_, POLLIN, 0};
-            ::poll(&arrived, 1, 1000);
+            // once, before the run next looks. The answer itself: an answer before it, not yet
+            // read, already makes the far side readable.
+            const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (bytesWaiting(slave_) < waitingBefore + static_cast<int>(answer->size()) &&
+                   std::chrono::steady_clock::now() < giveUpAt) {
+                ::usleep(100);
+            }
         }
         if (sequence.kind == testbed::SequenceKind::controlSequence && sequence.body == "?25h") cursorShown = true;
         if (sequence.kind == testbed::SequenceKind::controlSequence && sequence.body == "?25l") cursorShown = false;
