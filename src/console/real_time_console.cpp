@@ -141,8 +141,9 @@ void RealTimeConsole::runUntil(const WaitGoal& goal) {
         if (limit && (!plan.wake || *limit < *plan.wake)) plan.wake = limit;
         if (waiter_.poll(plan.descriptors, plan.wake) <= 0) {
             // A terminal says it is writable only once its buffer has nearly emptied: letting go,
-            // it is offered the bytes at every turn, so that one that keeps reading is seen to.
-            if (goal.kind == WaitGoal::Kind::drained) output_.writeReady();
+            // and awaiting its last answers, it is offered the bytes at every turn, so that one
+            // that keeps reading is seen to.
+            if (goal.kind == WaitGoal::Kind::drained || goal.kind == WaitGoal::Kind::answer) output_.writeReady();
             continue;
         }
         // A signal's byte may come after the signal was taken: it is taken, and the pipe emptied, here.

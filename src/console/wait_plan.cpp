@@ -73,6 +73,9 @@ LoopStep nextStep(const WaitGoal& goal, const LoopState& state, const WaitInputs
         case Kind::answer: {
             const std::optional<nanoseconds> awaited = output.answerAwaitedUntil;
             if (!awaited || state.now >= std::min(*awaited, goal.until)) return reached;
+            // What asks an awaited answer may still be pending: it is offered at every turn, as
+            // letting go offers it, or the question would go out only once nobody reads the answer.
+            if (pending) return sleep(std::min({*awaited, goal.until, state.now + DrainRetry}));
             return sleep(std::min(*awaited, goal.until));
         }
         case Kind::drained: {

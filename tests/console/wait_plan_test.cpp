@@ -93,9 +93,10 @@ FakeOutput followingTheClock(std::optional<nanoseconds> due = std::nullopt, bool
     return output;
 }
 
-FakeOutput awaitingAnswer(int ms) {
+FakeOutput awaitingAnswer(int ms, bool pending = false) {
     FakeOutput output;
     output.answerBy = milliseconds(ms);
+    output.pending = pending;
     return output;
 }
 
@@ -328,6 +329,20 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  at(150),
                  false},
+        // What asks it may still be pending, on a terminal that says it is writable only once
+        // its buffer has nearly emptied: offered again soon.
+        StepCase{"TheAnswerAwaitedWithBytesPending",
+                 {Kind::answer, {}, milliseconds(180)},
+                 100,
+                 0,
+                 0,
+                 awaitingAnswer(300, true),
+                 {},
+                 false,
+                 Step::sleep,
+                 {},
+                 at(110),
+                 true},
         StepCase{"TheAnswersTimeUp",
                  {Kind::answer, {}, milliseconds(180)},
                  180,
